@@ -1,0 +1,62 @@
+/* Printer command library: the plain C interface.
+ *
+ * Every function returns 1 or 0 (success or failure), or a byte count, unless its
+ * comment says otherwise. A handle is the opaque pointer an open function returned;
+ * a handle that is not open fails the call. Lists are zero-separated strings ended
+ * by an empty string. Wide text is UTF-16 in 16-bit units.
+ */
+#ifndef QUILLOMAT_H
+#define QUILLOMAT_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#if defined(QUILLOMAT_BUILDING)
+#define ZK_API __attribute__((visibility("default")))
+#else
+#define ZK_API
+#endif
+
+#ifdef __cplusplus
+typedef char16_t zk_wchar;
+extern "C" {
+#else
+typedef uint16_t zk_wchar;
+#endif
+
+/* ---- Library ------------------------------------------------------------ */
+
+/* The library's version text, "1.1.2.20240719"; the same pointer on every call. */
+ZK_API const char* ZK_Library_Version(void);
+
+/* ---- Ports and events --------------------------------------------------- */
+
+/* ---- Port data ---------------------------------------------------------- */
+
+/* ---- Receipt printing (Pos) --------------------------------------------- */
+
+/* ---- Page mode ---------------------------------------------------------- */
+
+/* ---- Label mode --------------------------------------------------------- */
+
+/* ---- Printer status and queries ------------------------------------------ */
+
+/* ---- Protocol packets and firmware update ------------------------------- */
+
+/* ---- Settings ----------------------------------------------------------- */
+
+/* ---- UDP broadcast configuration ---------------------------------------- */
+
+/* ---- AirKiss ------------------------------------------------------------ */
+
+/* ---- Triple-DES and CRC scrambler --------------------------------------- */
+
+/* ---- Barcode, QR code and image helpers --------------------------------- */
+
+/* ---- Logging ------------------------------------------------------------ */
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* QUILLOMAT_H */

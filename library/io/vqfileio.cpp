@@ -1,0 +1,81 @@
+#include "vqfileio.h"
+
+#include <cstdlib>
+
+VQFileIO::~VQFileIO()
+{
+    if (file)
+        std::fclose(file);
+}
+
+bool VQFileIO::OpenMode(const char* path, const char* mode)
+{
+    BeginOpen();
+    if (!path)
+        return false;
+    FILE* f = std::fopen(path, mode);
+    if (!f)
+        return false;
+    std::setvbuf(f, nullptr, _IONBF, 0);
+    file = f;
+    SetWriteOnlyOpened();
+    return true;
+}
+
+bool VQFileIO::OpenTruncate(const char* path) { return OpenMode(path, "wb+e"); }
+bool VQFileIO::OpenTruncateA(const char* path) { return OpenTruncate(path); }
+
+bool VQFileIO::OpenTruncateW(const WChar* path)
+{
+    char* narrow = WideToMultiByteDup(path);
+    if (!narrow) {
+        BeginOpen();
+        return false;
+    }
+    bool ok = OpenTruncate(narrow);
+    std::free(narrow);
+    return ok;
+}
+
+bool VQFileIO::OpenAppend(const char* path) { return OpenMode(path, "ab+e"); }
+bool VQFileIO::OpenAppendA(const char* path) { return OpenAppend(path); }
+
+bool VQFileIO::OpenAppendW(const WChar* path)
+{
+    char* narrow = WideToMultiByteDup(path);
+    if (!narrow) {
+        BeginOpen();
+        return false;
+    }
+    bool ok = OpenAppend(narrow);
+    std::free(narrow);
+    return ok;
+}
+
+bool VQFileIO::BaseOpen(const char* path) { return OpenTruncate(path); }
+
+void VQFileIO::BaseClose()
+{
+    if (!file)
+        return;
+    std::fclose(file);
+    file = nullptr;
+}
+
+void VQFileIO::Flush()
+{
+    if (file)
+        std::fflush(file);
+}
+
+int VQFileIO::BaseWrite(const unsigned char* data, int n, unsigned)
+{
+    if (!file || n < 0 || (!data && n > 0))
+        return -1;
+    if (n == 0)
+        return 0;
+    size_t written = std::fwrite(data, 1, size_t(n), file);
+    if (written < size_t(n))
+        std::clearerr(file);
+    return int(written);
+}
