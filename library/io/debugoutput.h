@@ -5,3 +5,7 @@
 void DebugOutput(const char* text);
 // printf-style for the library's own fixed formats only.
 void DebugOutputFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Test seam: every text goes to the sink instead (nullptr restores stderr).
+using DebugOutputSink = void (*)(const char* text);
+void SetDebugOutputSinkForTest(DebugOutputSink sink);
