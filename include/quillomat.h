@@ -55,6 +55,13 @@ ZK_API const char* ZK_Library_Version(void);
 
 /* ---- Logging ------------------------------------------------------------ */
 
+/* USB ports opened afterwards write debug log files into this directory (created
+ * when missing); null switches that off for later opens. */
+ZK_API void ZK_Logger_SetDebugLogToDir(const char* directory);
+/* Do nothing; kept for callers of the interface. */
+ZK_API void ZK_Logger_SetDebugEnabled(int enable);
+ZK_API void ZK_Logger_SetLogToFile(int enable);
+
 #ifdef __cplusplus
 }
 #endif

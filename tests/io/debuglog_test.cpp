@@ -1,0 +1,211 @@
+// Debug log lines and files: format, cap, directory chain, concurrent appenders.
+#include "debuglog.h"
+#include "quillomat.h"
+#include "tempdir.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <set>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const std::regex kStamp(R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2} \d{3} )");
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find("\r\n", pos);
+        if (end == std::string::npos) {
+            lines.push_back(text.substr(pos));
+            break;
+        }
+        lines.push_back(text.substr(pos, end - pos));
+        pos = end + 2;
+    }
+    return lines;
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0;
+}
+
+TEST(DebugLog, LineIsStampPrefixTextSuffix)
+{
+    TempDir dir;
+    ASSERT_TRUE(WriteLogLine(dir.Path().c_str(), "a.txt", "<", ">\r\n", "Write failed on error %d", 5));
+    ASSERT_TRUE(WriteLogLine(dir.Path().c_str(), "a.txt", "", "", "%s", "Closed\r\n"));
+    std::string text = ReadFileText(dir / "a.txt");
+    std::vector<std::string> lines = Lines(text);
+    ASSERT_EQ(lines.size(), 2u) << text;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(lines[0], m, kStamp, std::regex_constants::match_continuous)) << lines[0];
+    EXPECT_EQ(m.suffix().str(), "<Write failed on error 5>");
+    ASSERT_TRUE(std::regex_search(lines[1], m, kStamp, std::regex_constants::match_continuous)) << lines[1];
+    EXPECT_EQ(m.suffix().str(), "Closed");
+
+    // The stamp is local time: its date is today's (or, at midnight, yesterday's).
+    time_t now = time(nullptr);
+    tm local{};
+    localtime_r(&now, &local);
+    char today[16];
+    strftime(today, sizeof today, "%Y-%m-%d", &local);
+    EXPECT_EQ(lines[1].substr(0, 10), today);
+}
+
+TEST(DebugLog, LineIsCutAt1023Bytes)
+{
+    TempDir dir;
+    const size_t stamp = 24;  // "YYYY-MM-DD hh:mm:ss mmm "
+    struct Row {
+        size_t textLength;
+        size_t expected;
+    };
+    const Row rows[] = {{1022 - stamp, 1022}, {1023 - stamp, 1023}, {1024 - stamp, 1023}, {5000, 1023}};
+    int i = 0;
+    for (const Row& row : rows) {
+        std::string name = "cap" + std::to_string(i++) + ".txt";
+        std::string text(row.textLength, 'x');
+        WriteLogLine(dir.Path().c_str(), name.c_str(), "", "", "%s", text.c_str());
+        std::string written = ReadFileText(dir / name);
+        EXPECT_EQ(written.size(), row.expected) << row.textLength;
+        EXPECT_EQ(written.substr(stamp), std::string(row.expected - stamp, 'x'));
+    }
+}
+
+TEST(DebugLog, DirectoryChainIsCreatedAsGiven)
+{
+    TempDir dir;
+    for (const char* relative : {"logs.old", ".qlogs", "a/b.c/d", "x/y/"}) {
+        std::string target = dir / relative;
+        ASSERT_TRUE(WriteLogLine(target.c_str(), "log.txt", "", "", "%s", "Opening... x\r\n")) << relative;
+        std::string file = target + (target.back() == '/' ? "" : "/") + "log.txt";
+        EXPECT_NE(ReadFileText(file).find("Opening... x\r\n"), std::string::npos) << relative;
+    }
+}
+
+TEST(DebugLog, TooLongDirectoryOrPathIsIgnoredNotCut)
+{
+    TempDir dir;
+    // Directory over the limit: nothing is created, not even its prefix.
+    std::string longDir = dir / std::string(300 - dir.Path().size() - 1, 'd');
+    EXPECT_FALSE(WriteLogLine(longDir.c_str(), "log.txt", "", "", "%s", "x"));
+    std::string cut = longDir.substr(0, 259);
+    EXPECT_FALSE(Exists(cut));
+    EXPECT_FALSE(Exists(longDir));
+
+    // Directory fits, directory + file name does not.
+    std::string dirOk = dir / std::string(250 - dir.Path().size() - 1, 'e');
+    EXPECT_FALSE(WriteLogLine(dirOk.c_str(), "log-20240101-000000000.txt", "", "", "%s", "x"));
+    EXPECT_FALSE(Exists(dirOk));
+
+    CreateDirectoryChain(longDir.c_str());
+    EXPECT_FALSE(Exists(cut));
+}
+
+TEST(DebugLog, AppendRefusesWhatItCannotWrite)
+{
+    TempDir dir;
+    EXPECT_FALSE(AppendToLogFile((dir / "f.txt").c_str(), ""));
+    EXPECT_FALSE(AppendToLogFile("", "x"));
+    EXPECT_FALSE(AppendToLogFile((dir / "missing/f.txt").c_str(), "x"));
+    // A FIFO nobody reads must not hang the writer.
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+    EXPECT_FALSE(AppendToLogFile((dir / "fifo").c_str(), "x"));
+    EXPECT_TRUE(AppendToLogFile((dir / "f.txt").c_str(), "ab"));
+    EXPECT_TRUE(AppendToLogFile((dir / "f.txt").c_str(), "cd"));
+    EXPECT_EQ(ReadFileText(dir / "f.txt"), "abcd");
+}
+
+TEST(DebugLog, FileNameFollowsLocalTime)
+{
+    std::string name = MakeLogFileName();
+    EXPECT_TRUE(std::regex_match(name, std::regex(R"(log-\d{8}-\d{9}\.txt)"))) << name;
+}
+
+// Writers tag each line "w<writer> <n>"; every line must come back whole, once.
+void CheckTaggedLines(const std::string& text, int writers, int perWriter)
+{
+    std::set<std::string> seen;
+    const std::regex line(R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2} \d{3} (w\d+ \d+) -{40})");
+    for (const std::string& l : Lines(text)) {
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(l, m, line)) << l;
+        EXPECT_TRUE(seen.insert(m[1].str()).second) << l;
+    }
+    EXPECT_EQ(seen.size(), size_t(writers * perWriter));
+}
+
+TEST(DebugLog, ManyThreadsAppendWholeLines)
+{
+    TempDir dir;
+    const int threads = 8, each = 150;
+    std::vector<std::thread> pool;
+    for (int t = 0; t < threads; ++t)
+        pool.emplace_back([&, t] {
+            for (int i = 0; i < each; ++i)
+                WriteLogLine(dir.Path().c_str(), "shared.txt", "", "\r\n", "w%d %d %s", t, i,
+                             "----------------------------------------");
+        });
+    for (std::thread& th : pool)
+        th.join();
+    CheckTaggedLines(ReadFileText(dir / "shared.txt"), threads, each);
+}
+
+TEST(DebugLog, TwoProcessesAppendWholeLines)
+{
+    TempDir dir;
+    const int each = 300;
+    pid_t children[2];
+    for (int c = 0; c < 2; ++c) {
+        children[c] = fork();
+        ASSERT_GE(children[c], 0);
+        if (children[c] == 0) {
+            alarm(20);
+            for (int i = 0; i < each; ++i)
+                WriteLogLine(dir.Path().c_str(), "shared.txt", "", "\r\n", "w%d %d %s", c, i,
+                             "----------------------------------------");
+            _exit(0);
+        }
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    CheckTaggedLines(ReadFileText(dir / "shared.txt"), 2, each);
+}
+
+TEST(DebugLog, LibraryDirectorySetting)
+{
+    std::string dir;
+    ZK_Logger_SetDebugLogToDir(nullptr);
+    EXPECT_FALSE(GetDebugLogDirectory(&dir));
+    ZK_Logger_SetDebugLogToDir("/tmp/some logs");
+    ASSERT_TRUE(GetDebugLogDirectory(&dir));
+    EXPECT_EQ(dir, "/tmp/some logs");
+    // The two other switches change nothing.
+    ZK_Logger_SetDebugEnabled(0);
+    ZK_Logger_SetLogToFile(0);
+    EXPECT_TRUE(GetDebugLogDirectory(&dir));
+    std::string tooLong(4096, 'd');
+    ZK_Logger_SetDebugLogToDir(tooLong.c_str());
+    ASSERT_TRUE(GetDebugLogDirectory(&dir));
+    EXPECT_EQ(dir, "/tmp/some logs");
+    ZK_Logger_SetDebugLogToDir(nullptr);
+    EXPECT_FALSE(GetDebugLogDirectory(&dir));
+    ZK_Logger_SetDebugEnabled(1);
+    EXPECT_FALSE(GetDebugLogDirectory(&dir));
+}
+
+} // namespace
