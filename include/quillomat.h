@@ -31,6 +31,12 @@ ZK_API const char* ZK_Library_Version(void);
 
 /* ---- Ports and events --------------------------------------------------- */
 
+/* Serial port names ("/dev/ttyUSB0") as a list; null buffer or size 0 only measures.
+ * Returns the entries copied; *needed (may be null) gets the size of the whole list. */
+ZK_API int ZK_Port_EnumCom(char* buffer, unsigned int size, unsigned int* needed);
+/* Parallel port names ("/dev/lp0"), the same way as ZK_Port_EnumCom. */
+ZK_API int ZK_Port_EnumLpt(char* buffer, unsigned int size, unsigned int* needed);
+
 /* ---- Port data ---------------------------------------------------------- */
 
 /* ---- Receipt printing (Pos) --------------------------------------------- */
