@@ -5,6 +5,7 @@
 #include "listbuilder.h"
 #include "portenumeration.h"
 #include "quillomat.h"
+#include "sysfstree.h"
 #include "vqhostipenumerator_linux.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -253,82 +253,58 @@ TEST(HostIPEnumerator, SystemListHasNoLoopback)
     }
 }
 
-// A throw-away directory tree standing in for /sys.
-class SysfsTree {
-public:
-    SysfsTree()
-    {
-        char pattern[] = "/tmp/ports-sysfs-XXXXXX";
-        root = mkdtemp(pattern);
-        SetSysfsRootForTest(root);
-    }
-    ~SysfsTree()
-    {
-        SetSysfsRootForTest("");
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
-    void Dir(const std::string& rel) { fs::create_directories(root + "/" + rel); }
-    void File(const std::string& rel, const std::string& text)
-    {
-        fs::create_directories(fs::path(root + "/" + rel).parent_path());
-        std::ofstream(root + "/" + rel) << text;
-    }
-    void Link(const std::string& rel, const std::string& target)
-    {
-        fs::create_directories(fs::path(root + "/" + rel).parent_path());
-        fs::create_symlink(target, root + "/" + rel);
-    }
-    std::string root;
-};
-
 TEST(PortEnumeration, SerialPortsWithADeviceBehindThem)
 {
     SysfsTree tree;
-    tree.Dir("devices/platform/serial8250");
-    tree.Dir("devices/usb1/1-1/1-1:1.0/ttyUSB0");
-    tree.Link("class/tty/ttyS0/device", "../../../devices/platform/serial8250");
-    tree.File("class/tty/ttyS0/type", "4\n");
-    tree.Link("class/tty/ttyS1/device", "../../../devices/platform/serial8250");
-    tree.File("class/tty/ttyS1/type", "0\n");
-    tree.Dir("class/tty/ttyS2/device"); // no type: not known to be a UART
-    tree.Dir("class/tty/ttyS10/device");
-    tree.File("class/tty/ttyS10/type", "4\n");
-    tree.Link("class/tty/ttyUSB0/device", "../../../devices/usb1/1-1/1-1:1.0");
-    tree.Dir("class/tty/ttyACM1/device");
-    tree.Dir("class/tty/tty0");
-    tree.File("class/tty/console/dev", "5:1\n");
+    tree.AddStandardDevices();
+    tree.AddTty("ttyS2", true);  // no type: not known to be a UART
+    tree.AddTty("ttyS10", true, "4");
+    tree.AddTty("console", false);
+    // The kernel's device entry is a link; a dangling one still names a device.
+    fs::create_directories(tree.SysPath("class/tty/ttyUSB1"));
+    fs::create_symlink("../../../devices/gone", tree.SysPath("class/tty/ttyUSB1/device"));
 
-    Names expected = {"/dev/ttyACM1", "/dev/ttyS0", "/dev/ttyS10", "/dev/ttyUSB0"};
+    Names expected = {tree.DevPath("ttyACM0"), tree.DevPath("ttyS0"), tree.DevPath("ttyS10"),
+                      tree.DevPath("ttyUSB0"), tree.DevPath("ttyUSB1")};
     EXPECT_EQ(ComPortPaths(), expected);
 
     char buffer[4096];
-    EXPECT_EQ(ZK_Port_EnumCom(buffer, sizeof buffer, nullptr), 4);
+    EXPECT_EQ(ZK_Port_EnumCom(buffer, sizeof buffer, nullptr), 5);
     EXPECT_EQ(ParseList(buffer, sizeof buffer), expected);
     unsigned needed = 0;
     EXPECT_EQ(ZK_Port_EnumCom(nullptr, 0, &needed), 0);
-    EXPECT_EQ(needed, 14u + 12u + 13u + 14u);
+    unsigned sum = 0;
+    for (const std::string& e : expected)
+        sum += unsigned(e.size()) + 2;
+    EXPECT_EQ(needed, sum);
 }
 
 TEST(PortEnumeration, ParallelPortsOfTheLpDriver)
 {
     SysfsTree tree;
-    tree.Dir("class/printer/lp10");
-    tree.Dir("class/printer/lp0");
-    tree.Dir("class/printer/lp1");
-    tree.Dir("class/printer/lpx");
-    tree.Dir("class/printer/lp");
+    for (const char* name : {"lp10", "lp0", "lp1", "lpx", "lp"})
+        tree.WriteFile(tree.SysPath(std::string("class/printer/") + name + "/dev"), "6:0\n");
 
-    char buffer[64];
+    char buffer[256];
     unsigned needed = 0;
     EXPECT_EQ(ZK_Port_EnumLpt(buffer, sizeof buffer, &needed), 3);
-    EXPECT_EQ(ParseList(buffer, sizeof buffer), (Names{"/dev/lp0", "/dev/lp1", "/dev/lp10"}));
-    EXPECT_EQ(needed, 10u + 10u + 11u);
+    Names expected = {tree.DevPath("lp0"), tree.DevPath("lp1"), tree.DevPath("lp10")};
+    EXPECT_EQ(ParseList(buffer, sizeof buffer), expected);
+    EXPECT_EQ(needed, unsigned(expected[0].size() + expected[1].size() + expected[2].size() + 6));
+}
+
+TEST(PortEnumeration, DefaultNamesAreUnderDev)
+{
+    SysfsTree tree;
+    tree.AddTty("ttyUSB3", true);
+    SetDevRootForTest("");
+    EXPECT_EQ(ComPortPaths(), Names{"/dev/ttyUSB3"});
 }
 
 TEST(PortEnumeration, MissingTreeGivesAnEmptyTerminatedList)
 {
     SysfsTree tree;
+    fs::remove_all(tree.SysPath("class"));
     char buffer[16];
     std::fill(std::begin(buffer), std::end(buffer), 'x');
     unsigned needed = 5;
