@@ -36,6 +36,9 @@ ZK_API const char* ZK_Library_Version(void);
 ZK_API int ZK_Port_EnumCom(char* buffer, unsigned int size, unsigned int* needed);
 /* Parallel port names ("/dev/lp0"), the same way as ZK_Port_EnumCom. */
 ZK_API int ZK_Port_EnumLpt(char* buffer, unsigned int size, unsigned int* needed);
+/* USB printers: first one "VID:0x1A2B,PID:0x3C4D" name per printer interface (",MI:01"
+ * added on composite devices), then their device paths ("/dev/usb/lp0"), in one list. */
+ZK_API int ZK_Port_EnumUsb(char* buffer, unsigned int size, unsigned int* needed);
 
 /* ---- Port data ---------------------------------------------------------- */
 

@@ -2,6 +2,7 @@
 
 #include "devicepaths.h"
 #include "listbuilder.h"
+#include "usbprinterscan.h"
 
 #include <algorithm>
 #include <cctype>
@@ -120,6 +121,15 @@ std::vector<std::string> LptPortPaths()
     return paths;
 }
 
+std::vector<std::string> UsbPrinterPaths()
+{
+    std::vector<std::string> paths;
+    for (const UsbPrinterInterface& i : ScanUsbPrinterInterfaces())
+        if (!i.devNode.empty())
+            paths.push_back(i.devNode);
+    return paths;
+}
+
 int EnumComPorts(char* buffer, unsigned size, unsigned* needed)
 {
     return FillList(ComPortPaths(), buffer, size, needed);
@@ -128,4 +138,9 @@ int EnumComPorts(char* buffer, unsigned size, unsigned* needed)
 int EnumLptPorts(char* buffer, unsigned size, unsigned* needed)
 {
     return FillList(LptPortPaths(), buffer, size, needed);
+}
+
+int EnumUsbPrinterPaths(char* buffer, unsigned size, unsigned* needed)
+{
+    return FillList(UsbPrinterPaths(), buffer, size, needed);
 }

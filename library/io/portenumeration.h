@@ -10,8 +10,13 @@ int EnumComPorts(char* buffer, unsigned size, unsigned* needed);
 // Parallel ports: "/dev/lpN" for every port the lp driver holds.
 int EnumLptPorts(char* buffer, unsigned size, unsigned* needed);
 
+// USB printers: the usblp device ("/dev/usb/lp0") of every USB printer interface
+// that has one, in the order of the USB scan.
+int EnumUsbPrinterPaths(char* buffer, unsigned size, unsigned* needed);
+
 std::vector<std::string> ComPortPaths();
 std::vector<std::string> LptPortPaths();
+std::vector<std::string> UsbPrinterPaths();
 
 // Orders "ttyS2" before "ttyS10".
 bool NaturalLess(const std::string& a, const std::string& b);
