@@ -11,6 +11,8 @@ namespace {
 constexpr unsigned kWriteMs = 10000;
 constexpr unsigned kFontFileWriteMs = 100000;
 constexpr int kHardwareFrameSize = 31;
+// Most bytes a 16-bit length field counts.
+constexpr size_t kMax16 = 0xFFFF;
 
 const int kPrintSpeeds[] = {300, 250, 220, 200, 180, 150, 120, 260, 270, 280, 290};
 
@@ -354,6 +356,9 @@ bool VQIOSettingPackage::SetMqttSubscribeTopic(int value)
 
 bool VQIOSettingPackage::SetMqttTlsCaCertificate(const unsigned char* data, unsigned length)
 {
+    // Refused before the caller's block is copied.
+    if (size_t(length) + 3 > kMax16)
+        return false;
     CommandFrame body(size_t(length) + 3);
     body.Byte(0x4E).Byte(0x50).Byte(0x4B).Raw(data, length);
     return SendFrame(*this, VendorFrame(0x54, body), kWriteMs);
@@ -380,7 +385,10 @@ bool VQIOSettingPackage::SetMqttTlsOption(int type, const unsigned char* ca, uns
                                           const unsigned char* clientKey, unsigned keyLength, const char* keyPassword)
 {
     size_t p = TextLength(keyPassword);
-    CommandFrame data(size_t(caLength) + certificateLength + keyLength + p + 9);
+    size_t d = size_t(caLength) + certificateLength + keyLength + p + 9;
+    if (d > kMax16)
+        return false;
+    CommandFrame data(d);
     data.Byte(unsigned(type));
     data.Length16(caLength).Length16(certificateLength).Length16(keyLength).Length16(p);
     data.Raw(ca, caLength).Raw(clientCertificate, certificateLength).Raw(clientKey, keyLength).Raw(keyPassword, p);
@@ -391,7 +399,10 @@ bool VQIOSettingPackage::SetWebSocketSSLOption(const unsigned char* certificate,
                                                const unsigned char* key, unsigned keyLength, const char* password)
 {
     size_t p = TextLength(password);
-    CommandFrame data(size_t(certificateLength) + keyLength + p + 7);
+    size_t c = size_t(certificateLength) + keyLength + p + 7;
+    if (c > kMax16)
+        return false;
+    CommandFrame data(c);
     data.Byte(0x04);
     data.Length16(certificateLength).Length16(keyLength).Length16(p);
     data.Raw(certificate, certificateLength).Raw(key, keyLength).Raw(password, p);

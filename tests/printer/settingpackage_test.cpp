@@ -298,7 +298,7 @@ TEST(SettingPackage, RefusedAtEachLengthLimit)
     }
 }
 
-TEST(SettingPackage, FontFileBeyondOneWriteIsRefusedUnread)
+TEST(SettingPackage, OversizedBlocksAreRefusedUnread)
 {
     VQMemoryIO memory(64);
     VQIOSettingPackage package(&memory);
@@ -306,6 +306,10 @@ TEST(SettingPackage, FontFileBeyondOneWriteIsRefusedUnread)
     // A length that one write's int count cannot hold: refused before the data is read.
     EXPECT_FALSE(package.WriteFontFile("f", &one, 0xFFFFFFFFu));
     EXPECT_FALSE(package.WriteFontFile("f", &one, unsigned(INT_MAX)));
+    // Certificate blocks longer than their 16-bit fields: refused before they are read.
+    EXPECT_FALSE(package.SetMqttTlsCaCertificate(&one, 0xFFFFFFFFu));
+    EXPECT_FALSE(package.SetMqttTlsOption(2, &one, 1, &one, 0xFFFFFFFFu, &one, 1, nullptr));
+    EXPECT_FALSE(package.SetWebSocketSSLOption(&one, 1, &one, 0x10000u, nullptr));
     EXPECT_EQ(memory.GetDataLength(), 0u);
 }
 
