@@ -40,6 +40,35 @@ ZK_API int ZK_Port_EnumLpt(char* buffer, unsigned int size, unsigned int* needed
  * added on composite devices), then their device paths ("/dev/usb/lp0"), in one list. */
 ZK_API int ZK_Port_EnumUsb(char* buffer, unsigned int size, unsigned int* needed);
 
+/* Event callbacks. Every registered callback hears the events of every handle; the
+ * user value is passed back unchanged. Texts and bytes are valid only during the call.
+ * A callback may not add to or remove from the list that is calling it (such calls
+ * return 0). */
+typedef void (*ZK_OnPortClosedEvent)(void* handle, void* user);
+typedef void (*ZK_OnPortOpenFailedEvent)(void* handle, const char* name, void* user);
+typedef void (*ZK_OnPortOpenedEvent)(void* handle, const char* name, void* user);
+typedef void (*ZK_OnPortReceivedEvent)(void* handle, const unsigned char* data, int length, void* user);
+typedef void (*ZK_OnPortWrittenEvent)(void* handle, const unsigned char* data, int length, void* user);
+typedef void (*ZK_OnPrinterPrintedEvent)(void* handle, uint32_t printed_count, void* user);
+typedef void (*ZK_OnPrinterReceivedEvent)(void* handle, uint32_t received_count, void* user);
+typedef void (*ZK_OnPrinterStatusEvent)(void* handle, uint64_t error_bits, uint64_t info_bits, void* user);
+
+/* Add: 1 when appended; 0 for a null callback or one already added (the first user
+ * value stays). Remove: 1 when removed, 0 when the callback was not added. */
+ZK_API int ZK_Port_AddOnPortClosedEvent(ZK_OnPortClosedEvent callback, void* user);
+ZK_API int ZK_Port_RemoveOnPortClosedEvent(ZK_OnPortClosedEvent callback);
+/* Fired with a null handle and the name given to the open function. */
+ZK_API int ZK_Port_AddOnPortOpenFailedEvent(ZK_OnPortOpenFailedEvent callback, void* user);
+ZK_API int ZK_Port_RemoveOnPortOpenFailedEvent(ZK_OnPortOpenFailedEvent callback);
+ZK_API int ZK_Port_AddOnPortOpenedEvent(ZK_OnPortOpenedEvent callback, void* user);
+ZK_API int ZK_Port_RemoveOnPortOpenedEvent(ZK_OnPortOpenedEvent callback);
+/* Once per received chunk, on the port's receive thread. */
+ZK_API int ZK_Port_AddOnPortReceivedEvent(ZK_OnPortReceivedEvent callback, void* user);
+ZK_API int ZK_Port_RemoveOnPortReceivedEvent(ZK_OnPortReceivedEvent callback);
+/* Once per write that wrote bytes, on the writing thread. */
+ZK_API int ZK_Port_AddOnPortWrittenEvent(ZK_OnPortWrittenEvent callback, void* user);
+ZK_API int ZK_Port_RemoveOnPortWrittenEvent(ZK_OnPortWrittenEvent callback);
+
 /* ---- Port data ---------------------------------------------------------- */
 
 /* ---- Receipt printing (Pos) --------------------------------------------- */
@@ -50,6 +79,15 @@ ZK_API int ZK_Port_EnumUsb(char* buffer, unsigned int size, unsigned int* needed
 
 /* ---- Printer status and queries ------------------------------------------ */
 
+/* The printer's own reports, on the receive thread: printed count, received count,
+ * and the error and information status words. */
+ZK_API int ZK_Printer_AddOnPrinterPrintedEvent(ZK_OnPrinterPrintedEvent callback, void* user);
+ZK_API int ZK_Printer_RemoveOnPrinterPrintedEvent(ZK_OnPrinterPrintedEvent callback);
+ZK_API int ZK_Printer_AddOnPrinterReceivedEvent(ZK_OnPrinterReceivedEvent callback, void* user);
+ZK_API int ZK_Printer_RemoveOnPrinterReceivedEvent(ZK_OnPrinterReceivedEvent callback);
+ZK_API int ZK_Printer_AddOnPrinterStatusEvent(ZK_OnPrinterStatusEvent callback, void* user);
+ZK_API int ZK_Printer_RemoveOnPrinterStatusEvent(ZK_OnPrinterStatusEvent callback);
+
 /* ---- Protocol packets and firmware update ------------------------------- */
 
 /* ---- Settings ----------------------------------------------------------- */
@@ -59,6 +97,19 @@ ZK_API int ZK_Port_EnumUsb(char* buffer, unsigned int size, unsigned int* needed
 /* ---- AirKiss ------------------------------------------------------------ */
 
 /* ---- Triple-DES and CRC scrambler --------------------------------------- */
+
+/* Triple-DES of one 8-byte block under a 24-byte key (K1, K2, K3; key parity bits
+ * ignored): output = E_K3(D_K2(E_K1(input))). Returns 0. */
+ZK_API int ZK_TripleDES_Encrypt(const unsigned char* input, const unsigned char* key, unsigned char* output);
+/* The inverse: output = D_K1(E_K2(D_K3(input))). Returns 0. */
+ZK_API int ZK_TripleDES_Decrypt(const unsigned char* input, const unsigned char* key, unsigned char* output);
+/* 1 when the printer's answer to the handle's device challenge arrived and matches;
+ * 0 for an invalid handle, no answer yet, or a wrong answer. Sends nothing. */
+ZK_API int ZK_TripleDES_GetEncryptionResult(void* handle);
+/* XORs length bytes of source into destination (may be the same buffer) with a key
+ * byte derived from a seed (0..32767) drawn after seeding the library's generator
+ * with the current second; the seed is returned and stored through seed_out. */
+ZK_API int ZK_CRC_Encrypt(const unsigned char* source, unsigned length, unsigned char* destination, int* seed_out);
 
 /* ---- Barcode, QR code and image helpers --------------------------------- */
 

@@ -1,0 +1,104 @@
+#include "porthandle.h"
+
+#include "handleregistry.h"
+#include "librarysecrets.h"
+#include "nowms.h"
+#include "tripledes.h"
+
+#include <cstring>
+#include <ctime>
+
+namespace {
+
+uint32_t EngineSeed(const void* self)
+{
+    try {
+        std::random_device device;
+        return device();
+    } catch (...) {
+        // No entropy source: still differ between handles and runs.
+        timespec ts{};
+        clock_gettime(CLOCK_MONOTONIC, &ts);
+        return uint32_t(ts.tv_nsec) ^ uint32_t(ts.tv_sec) ^ uint32_t(reinterpret_cast<uintptr_t>(self));
+    }
+}
+
+} // namespace
+
+PortHandle::PortHandle() : random(EngineSeed(this))
+{
+    std::uniform_int_distribution<int> printable(0x20, 0x7E);
+    for (unsigned char& b : challenge.challengeBytes)
+        b = static_cast<unsigned char>(printable(random));
+    unsigned char key[kChallengeKeySize];
+    GetChallengeKey(key);
+    TripleDes(key).Encrypt(challenge.challengeBytes, challenge.challengeExpected);
+    std::memset(key, 0, sizeof(key));
+}
+
+PortHandle::~PortHandle()
+{
+    // The writers only point at the transports; detach them before those go.
+    posPrinter.SetIO(nullptr);
+    labelPrinter.SetIO(nullptr);
+    settingPackage.SetIO(nullptr);
+}
+
+void PortHandle::StoreChallengeAnswer(const unsigned char* answer, int length)
+{
+    if (!answer || length <= 0)
+        return;
+    if (length > 8)
+        length = 8;
+    std::lock_guard<std::mutex> lock(packageMutex);
+    std::memset(challenge.challengeAnswer, 0, sizeof(challenge.challengeAnswer));
+    std::memcpy(challenge.challengeAnswer, answer, size_t(length));
+    uint64_t now = NowMs();
+    challenge.challengeAnswerTimeMs = now ? now : 1;
+}
+
+bool PortHandle::ChallengeAnswerMatches()
+{
+    std::lock_guard<std::mutex> lock(packageMutex);
+    return challenge.challengeAnswerTimeMs != 0 &&
+           std::memcmp(challenge.challengeAnswer, challenge.challengeExpected, 8) == 0;
+}
+
+void PortHandle::DrawHandshakeToken(unsigned char token[4])
+{
+    std::lock_guard<std::mutex> lock(randomMutex);
+    std::uniform_int_distribution<int> byte(0, 255);
+    for (int i = 0; i < 4; ++i)
+        token[i] = static_cast<unsigned char>(byte(random));
+}
+
+namespace {
+
+// Runs with a call reference held, so the object stays alive throughout.
+void CloseHeld(PortHandle* h)
+{
+    HandleRegistry& registry = HandleRegistry::Instance();
+    if (h->currentIO)
+        h->currentIO->Close();
+    if (h->ClaimRegistryReference())
+        registry.Release(h);
+    registry.Release(h);
+}
+
+} // namespace
+
+bool ClosePortHandle(void* handle)
+{
+    if (!handle || !HandleRegistry::Instance().AddRef(handle))
+        return false;
+    CloseHeld(static_cast<PortHandle*>(handle));
+    return true;
+}
+
+bool ClosePortHandleFromWatch(void* handle, uint64_t serial)
+{
+    if (!handle || !HandleRegistry::Instance().AddRef(handle, serial))
+        return false;
+    CloseHeld(static_cast<PortHandle*>(handle));
+    return true;
+}

@@ -1,0 +1,132 @@
+#pragma once
+// The object behind every handle of the exported interface: one instance of each
+// transport (exactly one of them open), the port's record, what the printer
+// reported, the device challenge and the command writers. It lives from a
+// successful open until its last registry reference is released.
+#include "poslayoutstate.h"
+#include "vqfileio.h"
+#include "vqfilter.h"
+#include "vqhexcmdgeneratorio.h"
+#include "vqioportconfiguration.h"
+#include "vqiosettingpackage.h"
+#include "vqlabelprinter.h"
+#include "vqmemoryio.h"
+#include "vqposprinter.h"
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <random>
+
+// The genuineness test the handle runs once per open: eight printable bytes sent to
+// the printer, the Triple-DES answer we expect, and what the printer answered.
+struct DeviceChallenge {
+    unsigned char challengeBytes[8] = {};
+    unsigned char challengeExpected[8] = {};
+    unsigned char challengeAnswer[8] = {};
+    uint64_t challengeAnswerTimeMs = 0; // 0 until the printer answers
+};
+
+class PortHandle {
+public:
+    PortHandle();
+    ~PortHandle();
+    PortHandle(const PortHandle&) = delete;
+    PortHandle& operator=(const PortHandle&) = delete;
+
+    // The open transport; null until an open succeeds.
+    VQIO* currentIO = nullptr;
+
+    // Every transport, constructed closed.
+    VQFileIO fileIO;
+    VQMemoryIO memoryIO;
+    VQHexCmdGeneratorIO hexCmdGeneratorIO;
+
+    VQIOPortConfiguration portConfiguration;
+    // A USB open pads writes to 64 bytes with it.
+    VQFilter_ByteAlignment usbFilter{1, 0};
+
+    // Written by the receive dispatcher, read by the getters; guarded by statusMutex.
+    int32_t handshakeExpected = 0;
+    int32_t handshakeAnswer = 0;
+    uint8_t resolution1 = 0;
+    uint8_t resolution2 = 0;
+    uint8_t dotsPerMm = 0;
+    uint64_t resolutionTimeMs = 0;
+    uint64_t errorBits = 0;
+    uint64_t infoBits = 0;
+    uint16_t statusValue = 0;
+    uint64_t statusTimeMs = 0;
+    int8_t printAdjustDots = 0;
+    int8_t tearAdjustDots = 0;
+    uint64_t adjustTimeMs = 0;
+    uint32_t receivedCount = 0;
+    uint64_t receivedTimeMs = 0;
+    uint32_t printedCount = 0;
+    uint64_t printedTimeMs = 0;
+
+    std::mutex statusMutex;
+    // Guards the ring of received plain data.
+    std::mutex dataRingMutex;
+
+    std::atomic<bool> protoWorkEnabled{false};
+
+    // The printer's reply to "DEVICE??"; the last byte always stays zero.
+    // Guarded by packageMutex, as is the challenge answer.
+    unsigned char deviceInfo[256] = {};
+    uint64_t deviceInfoTimeMs = 0;
+    DeviceChallenge challenge;
+
+    std::mutex packageMutex;
+
+    // 1 when the printer is expected to send status reports by itself.
+    int32_t statusPush = 0;
+
+    const int32_t minStatusValue = 2;
+    const int32_t handshakeAttempts = 6;
+    const int32_t handshakeWaitMs = 1000;
+    const int32_t statusValidMs = 6000;
+    const int32_t statusValidTcpMs = 8000;
+
+    VQPosPrinter posPrinter{nullptr, 600000};
+    VQLabelPrinter labelPrinter{nullptr, 600000};
+    VQIOSettingPackage settingPackage;
+
+    PosLayoutState layout;
+
+    unsigned char parameterReply[4096] = {};
+    int32_t printSpeedLimit = 0;
+
+    std::atomic<uint32_t> printResultCounter{0};
+    std::atomic<int32_t> exitQuery{0};
+
+    // Stores up to 8 answer bytes and their arrival time (under packageMutex).
+    void StoreChallengeAnswer(const unsigned char* answer, int length);
+    // True when the answer arrived and equals the expected bytes.
+    bool ChallengeAnswerMatches();
+
+    // Four bytes from this handle's own engine for the handshake of one open.
+    void DrawHandshakeToken(unsigned char token[4]);
+
+    // Set by the registry when the handle is registered; with the pointer it names
+    // this registration, not whatever object later reuses the address.
+    std::atomic<uint64_t> registrySerial{0};
+    // The registry's own reference is dropped by whoever claims it first: the close
+    // export or the close watch. True for exactly one caller.
+    bool ClaimRegistryReference() { return !registryReferenceClaimed.exchange(true); }
+
+private:
+    // Seeded from std::random_device, so two handles made in the same second differ.
+    std::mt19937 random;
+    std::mutex randomMutex;
+    std::atomic<bool> registryReferenceClaimed{false};
+};
+
+// What closing a handle by the caller does: closes its transport and drops the
+// caller's call reference and, unless the close watch got there first, the
+// registry's. False for a handle that is not live.
+bool ClosePortHandle(void* handle);
+// The close watch's road after the transport closed by itself: re-acquires the
+// handle only by (pointer, serial), closes, and drops the registry's reference
+// unless the caller's close claimed it. False when that registration is gone.
+bool ClosePortHandleFromWatch(void* handle, uint64_t serial);
