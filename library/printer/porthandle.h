@@ -3,6 +3,7 @@
 // transport (exactly one of them open), the port's record, what the printer
 // reported, the device challenge and the command writers. It lives from a
 // successful open until its last registry reference is released.
+#include "bytering.h"
 #include "poslayoutstate.h"
 #include "vqfileio.h"
 #include "vqfilter.h"
@@ -66,7 +67,8 @@ public:
     uint64_t printedTimeMs = 0;
 
     std::mutex statusMutex;
-    // Guards the ring of received plain data.
+    // Received bytes that are not part of a status packet.
+    ByteRing dataRing;
     std::mutex dataRingMutex;
 
     std::atomic<bool> protoWorkEnabled{false};
