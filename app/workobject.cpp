@@ -1,0 +1,316 @@
+#include "workobject.h"
+
+#include "clock.h"
+
+#include <QThread>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// How long one slice of a read or write may block before the stop flag is looked at again.
+constexpr unsigned kStopPollMs = 1000;
+constexpr int kReplyBufferSize = 4096;
+
+// Font list and family replies: one name per line, ended by a zero byte.
+QStringList SplitNameList(const unsigned char* reply, int length)
+{
+    QString text = QString::fromUtf8(reinterpret_cast<const char*>(reply), length).trimmed();
+    return text.split(QStringLiteral("\n"), Qt::SkipEmptyParts, Qt::CaseSensitive);
+}
+
+} // namespace
+
+WorkObject::WorkObject() = default;
+
+WorkObject::~WorkObject()
+{
+    std::lock_guard<std::mutex> lock(busyMutex);
+    busyTransport = nullptr;
+    ioHolder.SetIO(nullptr);
+}
+
+void WorkObject::setCommunicationTestTargetForTest(const QString& host, int port)
+{
+    testTargetHost = host;
+    testTargetPort = port;
+}
+
+QString WorkObject::description() const { return QString::fromUtf8(lastPort.description); }
+
+void WorkObject::requestStop()
+{
+    stopRequested = true;
+    std::lock_guard<std::mutex> lock(busyMutex);
+    if (busyTransport) {
+        busyTransport->SetWriteCanceled(true);
+        busyTransport->SetReadCanceled(true);
+    }
+}
+
+void WorkObject::setBusyTransport(VQIOBase* transport)
+{
+    std::lock_guard<std::mutex> lock(busyMutex);
+    busyTransport = transport;
+    // A stop that came while the transport was being opened (which clears its flags).
+    if (transport && stopRequested) {
+        transport->SetWriteCanceled(true);
+        transport->SetReadCanceled(true);
+    }
+}
+
+void WorkObject::useTransport(VQIO* transport)
+{
+    ioHolder.SetIO(transport);
+    setBusyTransport(transport);
+}
+
+bool WorkObject::openPort(VQIOPortConfiguration vqPort)
+{
+    if (vqPort != lastPort) {
+        closePort();
+        lastPort = vqPort;
+    }
+    if (ioHolder.IsOpened())
+        return true;
+    emit onMessage(tr("Opening...") + description());
+    openPortByType();
+    if (ioHolder.IsOpened()) {
+        setBusyTransport(ioHolder.GetIO());
+        emit onMessage(tr("Open Success...") + description());
+        return true;
+    }
+    emit onMessage(tr("Open Failed...") + description());
+    return false;
+}
+
+bool WorkObject::openPortByType()
+{
+    switch (lastPort.portType) {
+    case PortTypeValue(PortType::FILE):
+        fileIO.OpenAppend(lastPort.filePath);
+        useTransport(&fileIO);
+        break;
+    default:
+        break;
+    }
+    return ioHolder.IsOpened();
+}
+
+void WorkObject::closePort()
+{
+    if (!ioHolder.IsOpened())
+        return;
+    ioHolder.Close();
+}
+
+bool WorkObject::writeAll(const unsigned char* data, int length)
+{
+    SecondDeadline deadline(kWriteTimeoutMs);
+    int done = 0;
+    while (done < length && !stopRequested && !deadline.Expired()) {
+        int piece = std::min(length - done, VQIO::kWritePiece);
+        int written = ioHolder.WriteFully(data + done, piece, kStopPollMs);
+        if (written < 0)
+            break;
+        done += written;
+        if (!ioHolder.IsOpened())
+            break;
+    }
+    if (isCurrent(fileIO))
+        ioHolder.Flush();
+    return done == length;
+}
+
+bool WorkObject::writeWithStatus(const QByteArray& data)
+{
+    emit onMessage(tr("Writting..."));
+    bool ok = writeAll(reinterpret_cast<const unsigned char*>(data.constData()), data.size());
+    emit onMessage(ok ? tr("Write Success") : tr("Write Failed"));
+    return ok;
+}
+
+bool WorkObject::refuseEmpty(const QByteArray& data)
+{
+    if (!data.isEmpty())
+        return false;
+    emit onMessage(tr("Write Failed"));
+    return true;
+}
+
+void WorkObject::doWriteData(VQIOPortConfiguration vqPort, QByteArray data)
+{
+    if (stopRequested || refuseEmpty(data))
+        return;
+    if (!openPort(vqPort))
+        return;
+    writeWithStatus(data);
+    closePort();
+}
+
+bool WorkObject::checkPortReadable(const VQIOPortConfiguration& vqPort)
+{
+    switch (vqPort.portType) {
+    case PortTypeValue(PortType::LPT):
+    case PortTypeValue(PortType::DRIVER):
+    case PortTypeValue(PortType::FILE):
+        emit onMessage(tr("Selected port not support reading data"));
+        return false;
+    default:
+        return true;
+    }
+}
+
+int WorkObject::readUntilStopped(unsigned char* buffer, int capacity, unsigned timeout, unsigned char terminator)
+{
+    SecondDeadline deadline(timeout);
+    int count = 0;
+    while (count < capacity && !stopRequested && !deadline.Expired()) {
+        int n = ioHolder.ReadUntilByte(buffer + count, capacity - count, kStopPollMs, terminator);
+        if (n < 0)
+            return count > 0 ? count : n;
+        count += n;
+        if (count > 0 && buffer[count - 1] == terminator)
+            break;
+        if (!ioHolder.IsOpened())
+            break;
+    }
+    return count;
+}
+
+QByteArray WorkObject::readReplyUntil(unsigned timeout, unsigned char terminator)
+{
+    if (ioHolder.IsReadEnd()) {
+        emit onMessage(tr("Selected port not support reading data"));
+        return QByteArray();
+    }
+    emit onMessage(tr("Reading..."));
+    std::vector<unsigned char> buffer(kReplyBufferSize, 0);
+    int n = readUntilStopped(buffer.data(), kReplyBufferSize - 1, timeout, terminator);
+    if (n > 0 && buffer[size_t(n - 1)] == terminator) {
+        emit onMessage(tr("Read success"));
+        return QByteArray(reinterpret_cast<const char*>(buffer.data()), n);
+    }
+    emit onMessage(tr("Read failed"));
+    return QByteArray();
+}
+
+bool WorkObject::writeReadUntilWithRetry(const unsigned char* request, int length, unsigned char* reply,
+                                         int capacity, int* replyLength, unsigned timeout,
+                                         unsigned char terminator, int tries)
+{
+    for (int attempt = 0; attempt < tries && !stopRequested; ++attempt) {
+        ioHolder.ClearReadBuffer();
+        if (!writeAll(request, length))
+            return false;
+        if (ioHolder.IsReadEnd())
+            return false;
+        // A late reply of an earlier try must not be mistaken for this one's.
+        std::memset(reply, 0, size_t(capacity));
+        int n = readUntilStopped(reply, capacity, timeout, terminator);
+        if (replyLength)
+            *replyLength = n;
+        if (n > 0 && reply[n - 1] == terminator)
+            return true;
+        QThread::msleep(100);
+    }
+    return false;
+}
+
+QString WorkObject::communicationTest(VQIOProtoPackage&)
+{
+    emit onMessage(tr("Communication testing..."));
+    emit onMessage(tr("Communication failed"));
+    return QString();
+}
+
+QString WorkObject::queryDeviceInfo()
+{
+    emit onMessage(tr("Communication testing..."));
+    emit onMessage(tr("Communication failed"));
+    return QString();
+}
+
+void WorkObject::doReadPrinterParameters(VQIOPortConfiguration vqPort)
+{
+    if (stopRequested || !checkPortReadable(vqPort))
+        return;
+    if (!openPort(vqPort))
+        return;
+    QString answer = queryDeviceInfo();
+    if (!answer.isEmpty()) {
+        if (answer.contains(QStringLiteral("Para_Readable"), Qt::CaseSensitive)) {
+            emit onMessage(tr("Reading printer parameters..."));
+            static const unsigned char request[] = {0x1F, 0x28, 0x70, 0x00, 0x00};
+            std::vector<unsigned char> reply(kReplyBufferSize, 0);
+            int length = 0;
+            if (writeReadUntilWithRetry(request, int(sizeof(request)), reply.data(), kReplyBufferSize - 1, &length,
+                                        2000, 0x00, 3)) {
+                emit onAlertDialog(QString::fromUtf8(reinterpret_cast<const char*>(reply.data()), length - 1));
+                emit onMessage(tr("Read printer parameters success"));
+            } else {
+                emit onMessage(tr("Read printer parameters failed"));
+            }
+        } else {
+            emit onMessage(tr("Printer not support read parameters") + QStringLiteral("\n") + answer);
+        }
+    }
+    closePort();
+}
+
+void WorkObject::doStudyLabelSensorStrength(VQIOPortConfiguration vqPort, QByteArray data)
+{
+    if (stopRequested || refuseEmpty(data))
+        return;
+    if (!openPort(vqPort))
+        return;
+    ioHolder.ClearReadBuffer();
+    if (writeWithStatus(data) && !ioHolder.IsReadEnd()) {
+        QByteArray reply = readReplyUntil(20000, 0x0A);
+        if (!reply.isEmpty())
+            emit onAlertDialog(QString::fromLatin1(reply));
+    }
+    closePort();
+}
+
+void WorkObject::doReadPrinterFontFileList(VQIOPortConfiguration vqPort)
+{
+    if (stopRequested || !checkPortReadable(vqPort) || !openPort(vqPort))
+        return;
+    emit onMessage(tr("Reading printer font file list..."));
+    emit onMessage(tr("Read printer font file list failed"));
+    closePort();
+}
+
+void WorkObject::doWritePrinterFontFileData(VQIOPortConfiguration vqPort, QByteArray data)
+{
+    if (stopRequested || refuseEmpty(data))
+        return;
+    if (!checkPortReadable(vqPort) || !openPort(vqPort))
+        return;
+    emit onMessage(tr("Reading printer font dir free space..."));
+    emit onMessage(tr("Read printer font dir free space failed"));
+    closePort();
+}
+
+void WorkObject::doReadPrinterFontFamilies(VQIOPortConfiguration vqPort)
+{
+    if (stopRequested || !checkPortReadable(vqPort) || !openPort(vqPort))
+        return;
+    emit onMessage(tr("Reading printer font file list..."));
+    static const unsigned char request[] = {0x1F, 0x28, 0x10, 0x10, 0x01, 0x00, 0x00};
+    std::vector<unsigned char> reply(kReplyBufferSize, 0);
+    ioHolder.ClearReadBuffer();
+    bool ok = ioHolder.Write(request, int(sizeof(request)), 10000) == int(sizeof(request));
+    int n = ok ? readUntilStopped(reply.data(), kReplyBufferSize - 1, 5000, 0x00) : 0;
+    // A reply cut off before its zero byte is incomplete, not a shorter list.
+    if (n > 0 && reply[size_t(n - 1)] == 0x00) {
+        emit onReadedPrinterFontFamilies(SplitNameList(reply.data(), n - 1));
+        emit onMessage(tr("Read printer font file list success"));
+    } else {
+        emit onMessage(tr("Read printer font file list failed"));
+    }
+    closePort();
+}
