@@ -38,6 +38,12 @@ public:
     // The open transport; null until an open succeeds.
     VQIO* currentIO = nullptr;
 
+    // Set by the registry when the handle is registered; with the pointer it names
+    // this registration, not whatever object later reuses the address. Declared
+    // before the transports so that it outlives them: a transport's closed callback
+    // (where the close watch notes it) can still run while they are destroyed.
+    std::atomic<uint64_t> registrySerial{0};
+
     // Every transport, constructed closed.
     VQFileIO fileIO;
     VQMemoryIO memoryIO;
@@ -110,9 +116,6 @@ public:
     // Four bytes from this handle's own engine for the handshake of one open.
     void DrawHandshakeToken(unsigned char token[4]);
 
-    // Set by the registry when the handle is registered; with the pointer it names
-    // this registration, not whatever object later reuses the address.
-    std::atomic<uint64_t> registrySerial{0};
     // The registry's own reference is dropped by whoever claims it first: the close
     // export or the close watch. True for exactly one caller.
     bool ClaimRegistryReference() { return !registryReferenceClaimed.exchange(true); }
@@ -128,7 +131,8 @@ private:
 // caller's call reference and, unless the close watch got there first, the
 // registry's. False for a handle that is not live.
 bool ClosePortHandle(void* handle);
-// The close watch's road after the transport closed by itself: re-acquires the
-// handle only by (pointer, serial), closes, and drops the registry's reference
-// unless the caller's close claimed it. False when that registration is gone.
+// The close watch's road after the transport closed: the closed callback notes
+// (pointer, registrySerial) and its thread calls this, which re-acquires the handle
+// only by that pair, closes, and drops the registry's reference unless the caller's
+// close claimed it. False when that registration is gone.
 bool ClosePortHandleFromWatch(void* handle, uint64_t serial);
