@@ -41,3 +41,14 @@ using WideListBuilder = ListBuilder<char16_t>;
 
 // The narrow list of the given entries, as every enumeration returns it.
 int FillList(const std::vector<std::string>& entries, char* buffer, unsigned size, unsigned* needed);
+
+// The same with the entries from source(); a source that throws gives an empty list.
+template <typename Source>
+int FillListFrom(Source&& source, char* buffer, unsigned size, unsigned* needed)
+{
+    try {
+        return FillList(source(), buffer, size, needed);
+    } catch (...) {
+        return FillList({}, buffer, size, needed);
+    }
+}

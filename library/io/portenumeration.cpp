@@ -132,15 +132,15 @@ std::vector<std::string> UsbPrinterPaths()
 
 int EnumComPorts(char* buffer, unsigned size, unsigned* needed)
 {
-    return FillList(ComPortPaths(), buffer, size, needed);
+    return FillListFrom(ComPortPaths, buffer, size, needed);
 }
 
 int EnumLptPorts(char* buffer, unsigned size, unsigned* needed)
 {
-    return FillList(LptPortPaths(), buffer, size, needed);
+    return FillListFrom(LptPortPaths, buffer, size, needed);
 }
 
 int EnumUsbPrinterPaths(char* buffer, unsigned size, unsigned* needed)
 {
-    return FillList(UsbPrinterPaths(), buffer, size, needed);
+    return FillListFrom(UsbPrinterPaths, buffer, size, needed);
 }

@@ -16,7 +16,9 @@ int VQEnumerator::EnumerateW(WChar* buffer, unsigned size, unsigned* needed)
     WideListBuilder list(buffer, size);
     unsigned narrowSize = 0;
     Enumerate(nullptr, 0, &narrowSize);
-    if (narrowSize > 0) {
+    try {
+        if (narrowSize == 0)
+            return list.Finish(needed);
         std::vector<char> narrow(narrowSize);
         EnumerateA(narrow.data(), narrowSize, nullptr);
         // The list may have changed since it was measured: walk only what is terminated.
@@ -33,6 +35,8 @@ int VQEnumerator::EnumerateW(WChar* buffer, unsigned size, unsigned* needed)
             }
             p += len + 1;
         }
+    } catch (...) {
+        // Out of memory: what was copied so far stands.
     }
     return list.Finish(needed);
 }

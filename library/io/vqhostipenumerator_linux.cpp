@@ -52,5 +52,5 @@ std::vector<std::string> VQHostIPEnumerator_linux::Entries()
 
 int VQHostIPEnumerator_linux::Enumerate(char* buffer, unsigned size, unsigned* needed)
 {
-    return FillList(Entries(), buffer, size, needed);
+    return FillListFrom([this] { return Entries(); }, buffer, size, needed);
 }

@@ -41,5 +41,5 @@ std::vector<std::string> VQUsbVidPidEnumerator_linux::Entries()
 
 int VQUsbVidPidEnumerator_linux::Enumerate(char* buffer, unsigned size, unsigned* needed)
 {
-    return FillList(Entries(), buffer, size, needed);
+    return FillListFrom([this] { return Entries(); }, buffer, size, needed);
 }
