@@ -1,0 +1,249 @@
+#include "protoexchange.h"
+
+#include "clock.h"
+#include "vqiobase.h"
+
+#include <chrono>
+#include <cstdio>
+#include <deque>
+#include <thread>
+
+namespace {
+
+constexpr unsigned kRecvPackageBytes = 256;
+constexpr auto kRetryPause = std::chrono::milliseconds(100);
+
+bool ChunkValid(unsigned chunk) { return chunk >= 1 && chunk <= kProtoMaxData; }
+
+bool Canceled(const int* cancel) { return cancel && __atomic_load_n(cancel, __ATOMIC_RELAXED) != 0; }
+
+void Report(ProtoProgressCallback progress, void* user, const char* tag, uint64_t done, uint64_t total)
+{
+    if (!progress)
+        return;
+    if (done > total)
+        done = total;
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f%%", double(done) * 100.0 / double(total));
+    progress(tag, text, user);
+}
+
+// Collects one reply per pending parameter, strictly in the order sent.
+bool CollectInOrder(const ProtoLink& link, uint16_t subCommand, std::deque<uint32_t>& pending, unsigned replyMs,
+                    std::vector<ReceivedPackage>* out)
+{
+    MsDeadline deadline(replyMs);
+    auto workable = [&link] { return IsProtoWorkable(link); };
+    while (!pending.empty()) {
+        ReceivedPackage p;
+        if (!link.packages->WaitTake(subCommand, pending.front(), &p, deadline.Remaining(), workable,
+                                     pending.size()))
+            return false;
+        pending.pop_front();
+        if (out)
+            out->push_back(std::move(p));
+    }
+    return true;
+}
+
+} // namespace
+
+bool IsProtoWorkable(const ProtoLink& link)
+{
+    return link.io && link.workEnabled && link.packages && link.io->IsOpened() && link.workEnabled->load();
+}
+
+bool SendProtoPackage(const ProtoLink& link, uint8_t command, uint16_t subCommand, uint32_t parameter, uint16_t n,
+                      const unsigned char* data, unsigned writeMs)
+{
+    if (!link.io || (n && !data))
+        return false;
+    std::vector<unsigned char> frame(kProtoHeaderSize + size_t(n));
+    int length = BuildProtoPackage(command, subCommand, parameter, n, data, frame.data());
+    return link.io->Write(frame.data(), length, writeMs) == length;
+}
+
+void ClearReceivedPackages(const ProtoLink& link)
+{
+    if (link.packages)
+        link.packages->Clear();
+}
+
+bool TakeReceivedPackage(const ProtoLink& link, uint16_t subCommand, uint32_t parameter, ReceivedPackage* out)
+{
+    return link.packages && link.packages->Take(subCommand, parameter, out);
+}
+
+bool SendAndWaitPackage(const ProtoLink& link, uint8_t command, uint16_t subCommand, uint32_t parameter, uint16_t n,
+                        const unsigned char* data, unsigned writeMs, unsigned replyMs, ReceivedPackage* out)
+{
+    if (!IsProtoWorkable(link))
+        return false;
+    if (!SendProtoPackage(link, command, subCommand, parameter, n, data, writeMs))
+        return false;
+    return link.packages->WaitTake(subCommand, parameter, out, replyMs, [&link] { return IsProtoWorkable(link); });
+}
+
+bool SendPackageWithRetry(const ProtoLink& link, uint8_t command, uint16_t subCommand, uint32_t parameter,
+                          uint16_t n, const unsigned char* data, unsigned writeMs, unsigned replyMs,
+                          ReceivedPackage* out, int tries)
+{
+    ClearReceivedPackages(link);
+    for (int i = 0; i < tries && IsProtoWorkable(link); ++i) {
+        if (SendAndWaitPackage(link, command, subCommand, parameter, n, data, writeMs, replyMs, out))
+            return true;
+        std::this_thread::sleep_for(kRetryPause);
+    }
+    return false;
+}
+
+bool SendDataWindow(const ProtoLink& link, uint8_t command, uint16_t subCommand, uint32_t start, uint32_t length,
+                    const unsigned char* data, unsigned chunk, unsigned writeMs, unsigned replyMs,
+                    std::vector<ReceivedPackage>* acks)
+{
+    if (!ChunkValid(chunk) || (length && !data) || !link.packages)
+        return false;
+    std::deque<uint32_t> pending;
+    uint32_t offset = 0;
+    while (offset < length && IsProtoWorkable(link)) {
+        uint32_t n = length - offset < chunk ? length - offset : chunk;
+        uint32_t parameter = start + offset;
+        if (!SendProtoPackage(link, command, subCommand, parameter, uint16_t(n), data + offset, writeMs))
+            return false;
+        pending.push_back(parameter);
+        offset += n;
+    }
+    if (offset < length)
+        return false;
+    if (acks)
+        acks->clear();
+    return CollectInOrder(link, subCommand, pending, replyMs, acks);
+}
+
+bool SendDataWindowWithRetry(const ProtoLink& link, uint8_t command, uint16_t subCommand, uint32_t start,
+                             uint32_t length, const unsigned char* data, unsigned chunk, unsigned writeMs,
+                             unsigned replyMs, std::vector<ReceivedPackage>* acks, int tries)
+{
+    if (!ChunkValid(chunk))
+        return false;
+    ClearReceivedPackages(link);
+    for (int i = 0; i < tries && IsProtoWorkable(link); ++i) {
+        if (SendDataWindow(link, command, subCommand, start, length, data, chunk, writeMs, replyMs, acks))
+            return true;
+        std::this_thread::sleep_for(kRetryPause);
+    }
+    return false;
+}
+
+bool RecvDataWindow(const ProtoLink& link, uint8_t command, uint16_t subCommand, uint32_t start, uint32_t length,
+                    unsigned writeMs, unsigned replyMs, std::vector<ReceivedPackage>* replies)
+{
+    if (!link.packages)
+        return false;
+    std::deque<uint32_t> pending;
+    uint32_t offset = 0;
+    while (offset < length && IsProtoWorkable(link)) {
+        uint32_t parameter = start + offset;
+        if (!SendProtoPackage(link, command, subCommand, parameter, 0, nullptr, writeMs))
+            return false;
+        pending.push_back(parameter);
+        offset = length - offset < kRecvPackageBytes ? length : offset + kRecvPackageBytes;
+    }
+    if (offset < length)
+        return false;
+    if (replies)
+        replies->clear();
+    return CollectInOrder(link, subCommand, pending, replyMs, replies);
+}
+
+bool RecvDataWindowWithRetry(const ProtoLink& link, uint8_t command, uint16_t subCommand, uint32_t start,
+                             uint32_t length, unsigned writeMs, unsigned replyMs,
+                             std::vector<ReceivedPackage>* replies, int tries)
+{
+    ClearReceivedPackages(link);
+    for (int i = 0; i < tries && IsProtoWorkable(link); ++i) {
+        if (RecvDataWindow(link, command, subCommand, start, length, writeMs, replyMs, replies))
+            return true;
+        std::this_thread::sleep_for(kRetryPause);
+    }
+    return false;
+}
+
+bool WritePackagesWithProgress(const ProtoLink& link, uint8_t command, uint16_t subCommand, uint32_t start,
+                               uint32_t total, const unsigned char* data, unsigned chunk, unsigned packagesPerWindow,
+                               unsigned writeMs, unsigned replyMs, int tries, const int* cancel,
+                               ProtoProgressCallback progress, void* user)
+{
+    static const char kTag[] = "WriteData";
+    if (total == 0)
+        return true;
+    // A zero window would never advance; chunks past 16 bits would be cut short.
+    if (!ChunkValid(chunk) || packagesPerWindow == 0 || !data)
+        return false;
+    if (!IsProtoWorkable(link))
+        return false;
+    const uint64_t windowBytes = uint64_t(chunk) * packagesPerWindow;
+    uint32_t done = 0;
+    for (;;) {
+        if (done == total) {
+            Report(progress, user, kTag, done, total);
+            break;
+        }
+        if (Canceled(cancel)) {
+            if (progress)
+                progress(kTag, "Canceled", user);
+            break;
+        }
+        Report(progress, user, kTag, done, total);
+        uint32_t window = uint32_t(windowBytes < total - done ? windowBytes : total - done);
+        if (!SendDataWindowWithRetry(link, command, subCommand, start + done, window, data + done, chunk, writeMs,
+                                     replyMs, nullptr, tries))
+            break;
+        done += window;
+        if (!IsProtoWorkable(link))
+            break;
+    }
+    return done == total;
+}
+
+ReceivedPackage ReadDataWindows(const ProtoLink& link, uint8_t command, uint16_t subCommand, uint32_t start,
+                                uint32_t total, unsigned packagesPerWindow, unsigned writeMs, unsigned replyMs,
+                                int tries, const int* cancel, ProtoProgressCallback progress, void* user)
+{
+    static const char kTag[] = "ReadData";
+    ReceivedPackage result;
+    result.subCommand = subCommand;
+    result.parameter = start;
+    if (total == 0 || packagesPerWindow == 0 || !IsProtoWorkable(link))
+        return result;
+    const uint64_t windowBytes = uint64_t(packagesPerWindow) * kRecvPackageBytes;
+    // 64 bits: a printer may send more than asked.
+    uint64_t done = 0;
+    for (;;) {
+        if (done >= total) {
+            Report(progress, user, kTag, done, total);
+            break;
+        }
+        if (Canceled(cancel)) {
+            if (progress)
+                progress(kTag, "Canceled", user);
+            break;
+        }
+        Report(progress, user, kTag, done, total);
+        uint32_t window = uint32_t(windowBytes < total - done ? windowBytes : total - done);
+        std::vector<ReceivedPackage> replies;
+        RecvDataWindowWithRetry(link, command, subCommand, uint32_t(start + done), window, writeMs, replyMs,
+                                &replies, tries);
+        size_t got = 0;
+        for (const ReceivedPackage& r : replies) {
+            result.data.insert(result.data.end(), r.data.begin(), r.data.end());
+            got += r.data.size();
+        }
+        if (got == 0)
+            break;
+        done += got;
+        if (!IsProtoWorkable(link))
+            break;
+    }
+    return result;
+}
