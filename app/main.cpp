@@ -1,3 +1,5 @@
+#include "mainform.h"
+
 #include <QApplication>
 #include <QTranslator>
 
@@ -5,7 +7,12 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QTranslator translator;
-    if (translator.load(QStringLiteral(":/translations/zh_CN.qm")))
-        app.installTranslator(&translator);
-    return 0;
+    // Without the translation every text simply stays English.
+    (void)translator.load(QStringLiteral(":/translations/zh_CN.qm"));
+    app.installTranslator(&translator);
+
+    MainForm window;
+    window.resize(1000, 960);
+    window.show();
+    return app.exec();
 }

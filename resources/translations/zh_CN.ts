@@ -1,4 +1,158 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
+<context>
+    <name>PortForm</name>
+    <message>
+        <source>1.Select Communication Port</source>
+        <translation>1.选择通讯端口</translation>
+    </message>
+    <message>
+        <source>DRIVER</source>
+        <translation>驱动</translation>
+    </message>
+    <message>
+        <source>COM</source>
+        <translation>串口</translation>
+    </message>
+    <message>
+        <source>NET</source>
+        <translation>网络</translation>
+    </message>
+    <message>
+        <source>9100</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SEARCH</source>
+        <translation>搜索</translation>
+    </message>
+    <message>
+        <source>USB</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>LPT</source>
+        <translation>并口</translation>
+    </message>
+    <message>
+        <source>FILE</source>
+        <translation>文件</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>选择</translation>
+    </message>
+    <message>
+        <source>2.Check Printer</source>
+        <translation>2.检查打印机</translation>
+    </message>
+    <message>
+        <source>Print Self Test Page</source>
+        <translation>打印自检页</translation>
+    </message>
+    <message>
+        <source>Read Printer Parameters</source>
+        <translation>读取打印机参数</translation>
+    </message>
+</context>
+<context>
+    <name>WorkObject</name>
+    <message>
+        <source>Opening...</source>
+        <translation>正在打开...</translation>
+    </message>
+    <message>
+        <source>Open Success...</source>
+        <translation>打开成功...</translation>
+    </message>
+    <message>
+        <source>Open Failed...</source>
+        <translation>打开失败...</translation>
+    </message>
+    <message>
+        <source>Writting...</source>
+        <translation>正在写入...</translation>
+    </message>
+    <message>
+        <source>Write Success</source>
+        <translation>写入成功</translation>
+    </message>
+    <message>
+        <source>Write Failed</source>
+        <translation>写入失败</translation>
+    </message>
+    <message>
+        <source>Reading...</source>
+        <translation>正在读取...</translation>
+    </message>
+    <message>
+        <source>Read success</source>
+        <translation>读取成功</translation>
+    </message>
+    <message>
+        <source>Read failed</source>
+        <translation>读取失败</translation>
+    </message>
+    <message>
+        <source>Selected port not support reading data</source>
+        <translation>所选端口不支持读取数据</translation>
+    </message>
+    <message>
+        <source>Communication testing...</source>
+        <translation>通讯测试中...</translation>
+    </message>
+    <message>
+        <source>Communication success</source>
+        <translation>通讯测试成功</translation>
+    </message>
+    <message>
+        <source>Communication failed</source>
+        <translation>通讯测试失败</translation>
+    </message>
+    <message>
+        <source>Printer not support read parameters</source>
+        <translation>打印机不支持读取参数</translation>
+    </message>
+    <message>
+        <source>Reading printer parameters...</source>
+        <translation>正在读取打印机参数...</translation>
+    </message>
+    <message>
+        <source>Read printer parameters success</source>
+        <translation>成功读取打印机参数</translation>
+    </message>
+    <message>
+        <source>Read printer parameters failed</source>
+        <translation>未能读取打印机参数</translation>
+    </message>
+    <message>
+        <source>Reading printer font file list...</source>
+        <translation>正在读取打印机字体文件列表...</translation>
+    </message>
+    <message>
+        <source>Read printer font file list success</source>
+        <translation>成功读取打印机字体文件列表</translation>
+    </message>
+    <message>
+        <source>Read printer font file list failed</source>
+        <translation>未能读取打印机字体文件列表</translation>
+    </message>
+    <message>
+        <source>Reading printer font dir free space...</source>
+        <translation>正在查询打印机字体目录剩余空间...</translation>
+    </message>
+    <message>
+        <source>Read printer font dir free space success</source>
+        <translation>成功获取打印机字体目录剩余空间</translation>
+    </message>
+    <message>
+        <source>Read printer font dir free space failed</source>
+        <translation>未能获取打印机字体目录剩余空间</translation>
+    </message>
+    <message>
+        <source>Download cancelled, less than 1M free space if download.</source>
+        <translation>下载已取消，因为继续下载将导致打印机剩余空间不足1M。</translation>
+    </message>
+</context>
 </TS>
