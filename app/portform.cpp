@@ -1,6 +1,7 @@
 #include "portform.h"
 #include "ui_portform.h"
 
+#include "quillomat.h"
 #include "workcontroller.h"
 
 #include <QButtonGroup>
@@ -32,7 +33,7 @@ int noPorts(char*, unsigned, unsigned*)
 
 PortEnumerators libraryEnumerators()
 {
-    return {noPorts, noPorts, noPorts, noPorts};
+    return {noPorts, ZK_Port_EnumCom, ZK_Port_EnumUsb, ZK_Port_EnumLpt};
 }
 
 std::mutex seamMutex;
@@ -208,8 +209,7 @@ PortForm::~PortForm()
 
 VQIOPortConfiguration PortForm::portConfiguration() const
 {
-    VQIOPortConfiguration config;
-    std::memset(&config, 0, sizeof config);
+    VQIOPortConfiguration config;  // all zero bytes
     QString name;
     if (ui->rbDriver->isChecked()) {
         config.portType = static_cast<int32_t>(PortType::DRIVER);

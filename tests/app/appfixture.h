@@ -168,7 +168,7 @@ inline std::string RecordDiff(const VQIOPortConfiguration& got, const VQIOPortCo
 inline VQIOPortConfiguration ZeroRecord()
 {
     VQIOPortConfiguration record;
-    std::memset(&record, 0, sizeof record);
+    record.Clear();
     return record;
 }
 
