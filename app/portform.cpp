@@ -2,6 +2,7 @@
 #include "ui_portform.h"
 
 #include "quillomat.h"
+#include "vqprnioenumerator_cups.h"
 #include "workcontroller.h"
 
 #include <QButtonGroup>
@@ -26,14 +27,16 @@ constexpr unsigned kPortListBytes = 4096;
 constexpr unsigned kDriverListBytes = 8192;
 const char kItemStyle[] = "QAbstractItemView::item { min-height: 30px; } ";
 
-int noPorts(char*, unsigned, unsigned*)
+// The CUPS queues as a narrow UTF-8 list.
+int enumPrinterQueues(char* buffer, unsigned size, unsigned* needed)
 {
-    return 0;
+    VQPrnIOEnumerator_cups queues;
+    return queues.Enumerate(buffer, size, needed);
 }
 
 PortEnumerators libraryEnumerators()
 {
-    return {noPorts, ZK_Port_EnumCom, ZK_Port_EnumUsb, ZK_Port_EnumLpt};
+    return {enumPrinterQueues, ZK_Port_EnumCom, ZK_Port_EnumUsb, ZK_Port_EnumLpt};
 }
 
 std::mutex seamMutex;

@@ -9,6 +9,9 @@
 #include <QRadioButton>
 #include <QStandardPaths>
 
+#include "cupsserver.h"
+#include "sysfstree.h"
+
 namespace {
 
 template <class W>
@@ -444,6 +447,46 @@ TEST(PortFormCombo, AddItemOnce)
     for (int i = 0; i < box.count(); ++i)
         items << box.itemText(i);
     EXPECT_EQ(items, QStringList({"a", "A", " a", "b"}));
+}
+
+} // namespace
+
+namespace {
+
+// The form's own lists, from the machine's devices and queues (a fixture sysfs
+// tree and a private CUPS server stand in for them).
+TEST_F(PortFormTest, ListsShowLinuxDevicesAndCupsQueues)
+{
+    if (!CupsServer::Installed())
+        GTEST_SKIP() << "cupsd is not installed";
+    CupsServer cups;
+    std::string error;
+    ASSERT_TRUE(cups.Start(&error)) << error;
+    ASSERT_TRUE(cups.AddRawQueue("kitchen", &error)) << error;
+    ASSERT_TRUE(cups.AddRawQueue("bar", &error)) << error;
+    SysfsTree tree;
+    tree.AddStandardDevices();
+    PortForm::setEnumeratorsForTest({});
+
+    store()->setValue("PortForm/checkedPort", "drv");
+    start();
+    auto items = [&](const char* name) {
+        QStringList texts;
+        for (int i = 0; i < combo(name)->count(); ++i)
+            texts << combo(name)->itemText(i);
+        return texts;
+    };
+    const QString dev = QString::fromStdString(tree.DevPath(""));
+    EXPECT_EQ(items("cbxDriverPort"), QStringList({"bar", "kitchen"}));
+    EXPECT_TRUE(items("cbxComPort").contains(dev + "ttyS0")) << items("cbxComPort").join(",").toStdString();
+    EXPECT_TRUE(items("cbxComPort").contains(dev + "ttyUSB0"));
+    EXPECT_FALSE(items("cbxComPort").contains(dev + "ttyS1"));  // no UART behind it
+    EXPECT_TRUE(items("cbxUsbPort").contains("VID:0x1A2B,PID:0x3C4D")) << items("cbxUsbPort").join(",").toStdString();
+    EXPECT_TRUE(items("cbxUsbPort").contains(dev + "usb/lp0"));
+
+    // The chosen queue is what the record names.
+    combo("cbxDriverPort")->setCurrentText("kitchen");
+    EXPECT_EQ(std::string(form->portConfiguration().driverPrinterName), "kitchen");
 }
 
 } // namespace
