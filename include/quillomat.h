@@ -92,6 +92,13 @@ ZK_API int ZK_Printer_RemoveOnPrinterStatusEvent(ZK_OnPrinterStatusEvent callbac
 
 /* ---- Settings ----------------------------------------------------------- */
 
+/* Sends the hardware settings frame that changes only the print speed (mm/s).
+ * 1 when all 31 bytes went out; 0 for a handle that is not open or a failed write. */
+ZK_API int ZK_Settings_Hardware_SetPrintSpeed(void* handle, int speed);
+/* Stores the Wi-Fi network; an empty password means an open network, else WPA2-PSK/AES.
+ * 0 when the SSID or password is over 255 bytes, the handle is not open or the write failed. */
+ZK_API int ZK_Settings_WiFi_SetWiFiSSIDAndPassword(void* handle, const char* ssid, const char* password);
+
 /* ---- UDP broadcast configuration ---------------------------------------- */
 
 /* ---- AirKiss ------------------------------------------------------------ */
