@@ -155,6 +155,37 @@ public:
     void saveSettings(QSettings* settings) { settings->setValue("BlankPage/saved", true); }
 };
 
+// The whole road: the form's choice travels to the worker, which writes the
+// self-test command into the chosen file and reports each step on the status line.
+TEST_F(MainFormTest, SelfTestReachesTheChosenFile)
+{
+    auto window = startWindow();
+    QLabel* status = statusLine(*window);
+    const QString path = storeDir.path() + "/out/self test.bin";
+    QDir().mkpath(storeDir.path() + "/out");
+    window->findChild<QRadioButton*>("rbFile")->click();
+    window->findChild<QLineEdit*>("lineEditFileName")->setText(path);
+    window->findChild<QPushButton*>("buttonPrintSelfTestPage")->click();
+    ASSERT_TRUE(WaitUntil([&] { return status->text().endsWith(" Write Success"); }))
+        << status->text().toStdString();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_EQ(ToHex(reinterpret_cast<const unsigned char*>(bytes.constData()), bytes.size()), "12 54");
+
+    // A path too long for the record is refused, never cut to the name of another
+    // file in a folder that exists.
+    const QString folder = storeDir.path() + "/" + QString(100, 'a') + "/" + QString(100, 'b');
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString tooLong = folder + "/" + QString(120, 'c') + ".bin";
+    ASSERT_GT(tooLong.toUtf8().size(), 299);
+    window->findChild<QLineEdit*>("lineEditFileName")->setText(tooLong);
+    window->findChild<QPushButton*>("buttonPrintSelfTestPage")->click();
+    ASSERT_TRUE(WaitUntil([&] { return status->text().contains(" Open Failed..."); }))
+        << status->text().toStdString();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 0);
+}
+
 TEST_F(MainFormTest, CloseWritesTheStoreToDisk)
 {
     ParaForm::setPageTypesForTest({paraPageType<BlankPage>("system"), paraPageType<BlankPage>("label")});
