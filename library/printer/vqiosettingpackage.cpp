@@ -1,6 +1,7 @@
 #include "vqiosettingpackage.h"
 
 #include "framebuilder.h"
+#include "protopackage.h"
 
 #include <climits>
 #include <cstdlib>
@@ -80,6 +81,16 @@ CommandFrame GprsFrame(unsigned letter, const char* text)
     CommandFrame data(TextLength(text) + 1);
     data.Byte(letter).Text(text);
     return VendorFrame(0x67, data);
+}
+
+// One request packet around the data, written whole. The data here is at most 200 bytes.
+bool SendPacket(VQIOHolder& holder, uint16_t subCommand, const CommandFrame& data)
+{
+    unsigned char packet[kProtoHeaderSize + 200];
+    if (!data.Ok() || data.Size() > sizeof(packet) - kProtoHeaderSize)
+        return false;
+    int length = BuildProtoPackage(kProtoCommandRequest, subCommand, 0, uint16_t(data.Size()), data.Data(), packet);
+    return holder.Write(packet, length, kWriteMs) == length;
 }
 
 }  // namespace
@@ -199,6 +210,31 @@ bool VQIOSettingPackage::SetBasicParameters(int codePage, int baudRateIndex, int
     payload.Byte(cutterEnabled ? 0 : 1).Byte(buzzerEnabled ? 0 : 1).Byte(drawerEnabled ? 0 : 1);
     payload.Byte(charsPerLineIndex).Byte(densityCode).Byte(codePage).Byte(parityIndex).Byte(fontTypeIndex);
     return SendFrame(*this, WrappedFrame(payload), kWriteMs);
+}
+
+bool VQIOSettingPackage::SetBasicParametersPacket(int baudRate, int codePage, int densityCode, int fontTypeIndex,
+                                                  int lineFeedIndex, int idleTime, int powerOffTime, int maxFeedLength,
+                                                  int pageLength)
+{
+    // The baud rate travels big-endian, the four 16-bit values little-endian.
+    CommandFrame data(16);
+    data.U32BE(uint32_t(baudRate)).Byte(codePage).Byte(densityCode).Byte(fontTypeIndex).Byte(lineFeedIndex);
+    data.U16LE(unsigned(idleTime)).U16LE(unsigned(powerOffTime)).U16LE(unsigned(maxFeedLength)).U16LE(unsigned(pageLength));
+    return SendPacket(*this, 0x60, data);
+}
+
+bool VQIOSettingPackage::SetSystemNameAndSerialNumber(const char* systemName, const char* serialNumber)
+{
+    size_t name = TextLength(systemName, 99);
+    size_t serial = TextLength(serialNumber, 99);
+    CommandFrame data(name + serial + 6);
+    data.TextZ(systemName, 99);
+    // Without a serial number the printer expects the name and six zero bytes.
+    if (serial > 0)
+        data.TextZ(serialNumber, 99);
+    else
+        data.Byte(0).Byte(0).Byte(0).Byte(0).Byte(0);
+    return SendPacket(*this, 0x64, data);
 }
 
 bool VQIOSettingPackage::WriteFontFile(const char* name, const unsigned char* data, unsigned length)

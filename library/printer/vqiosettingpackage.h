@@ -73,6 +73,11 @@ public:
     // Device settings.
     bool SetBasicParameters(int codePage, int baudRateIndex, int parityIndex, int fontTypeIndex, int densityCode,
                             int charsPerLineIndex, int buzzerEnabled, int drawerEnabled, int cutterEnabled);
+    // The same settings as one protocol packet: the baud rate itself, then the times and lengths.
+    bool SetBasicParametersPacket(int baudRate, int codePage, int densityCode, int fontTypeIndex, int lineFeedIndex,
+                                  int idleTime, int powerOffTime, int maxFeedLength, int pageLength);
+    // Each cut to 99 bytes; sent as one protocol packet.
+    bool SetSystemNameAndSerialNumber(const char* systemName, const char* serialNumber);
     // Written with 100000 ms: font files are large.
     bool WriteFontFile(const char* name, const unsigned char* data, unsigned length);
     bool DeleteFontFile(const char* name);

@@ -83,6 +83,31 @@ TEST(SettingPackage, WrappedPayloads)
     });
 }
 
+// Protocol packets: 03 FF, sub-command, parameter 0, length, header XOR, data XOR, data.
+TEST(SettingPackage, Packets)
+{
+    ExpectRows({
+        {"name without serial number", [](VQIOSettingPackage& p) { return p.SetSystemNameAndSerialNumber("A", ""); },
+         "03 FF 64 00 00 00 00 00 07 00 9F 41 41 00 00 00 00 00 00"},
+        {"name and serial number", [](VQIOSettingPackage& p) { return p.SetSystemNameAndSerialNumber("A", "B"); },
+         "03 FF 64 00 00 00 00 00 04 00 9C 03 41 00 42 00"},
+        // Big-endian baud rate, then little-endian times and lengths (low 16 bits kept).
+        {"basic parameters packet",
+         [](VQIOSettingPackage& p) { return p.SetBasicParametersPacket(9600, 253, 1, 0, 2, 300, 600, 1000, 0x12345); },
+         "03 FF 60 00 00 00 00 00 10 00 8C A1 00 00 25 80 FD 01 00 02 2C 01 58 02 E8 03 45 23"},
+    });
+    VQMemoryIO memory(4096);
+    VQIOSettingPackage package(&memory);
+    const std::string name(150, 'n'), serial(150, 's');
+    ASSERT_TRUE(package.SetSystemNameAndSerialNumber(name.c_str(), serial.c_str()));
+    // Each cut to 99 bytes: 200 data bytes.
+    ASSERT_EQ(memory.GetDataLength(), 212u);
+    EXPECT_EQ(ToHex(memory.GetDataPointer() + 8, 2), "C8 00");
+    EXPECT_EQ(memory.GetDataPointer()[12 + 99], 0x00);
+    EXPECT_EQ(memory.GetDataPointer()[12 + 100], 's');
+    EXPECT_EQ(memory.GetDataPointer()[211], 0x00);
+}
+
 // 1F 28 10 fn with a 16-bit length.
 TEST(SettingPackage, FunctionFrames)
 {
