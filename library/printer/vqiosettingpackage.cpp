@@ -452,7 +452,9 @@ bool VQIOSettingPackage::SetWifiSsid(const char* ssid, bool noEncryption, bool w
     unsigned b1 = 0;
     unsigned b2 = 0;
     const char* key = nullptr;
+    // The first set flag decides; no flag at all is an open network too.
     if (noEncryption) {
+        key = nullptr;
     } else if (wpa) {
         key = wpaKey;
         b1 = unsigned(wpaAuthenticationIndex + 2);
