@@ -119,6 +119,16 @@ std::string SysfsTree::MakeFifo(const std::string& relative)
     return path;
 }
 
+std::string SysfsTree::LinkDevNode(const std::string& relative, const std::string& target)
+{
+    const std::string path = DevPath(relative);
+    MakeDirs(Parent(path));
+    unlink(path.c_str());
+    if (symlink(target.c_str(), path.c_str()) != 0)
+        throw std::runtime_error("symlink " + path);
+    return path;
+}
+
 void SysfsTree::AddStandardDevices()
 {
     AddUsbDevice({kHub, "1d6b", "0002", "09", 1, "Linux Foundation", "Hub", nullptr});

@@ -38,6 +38,9 @@ public:
 
     // Creates a FIFO at DevPath(relative) (parents included); returns its path.
     std::string MakeFifo(const std::string& relative);
+    // Makes DevPath(relative) a link to target (a pty slave standing in for a
+    // device node); returns its path.
+    std::string LinkDevNode(const std::string& relative, const std::string& target);
     // Writes a file (parents included).
     void WriteFile(const std::string& path, const std::string& content);
 

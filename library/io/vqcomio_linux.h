@@ -1,0 +1,45 @@
+#pragma once
+// Serial ports through termios: "/dev/" + name (a name starting with "/" is used as
+// is), opened exclusively, raw, with the line settings checked after they were set.
+#include "asyncfileiobase_linux.h"
+#include "vqcomio.h"
+
+#include <termios.h>
+
+class VQComIO_linux : public AsyncFileIOBase_linux, public VQComIO {
+public:
+    VQComIO_linux() = default;
+    ~VQComIO_linux() override;
+
+    using VQComIO::BaseOpen;
+    using VQComIO::Open;
+    using VQComIO::OpenW;
+
+    // Three tries 500 ms apart; false when the port cannot be opened or its line
+    // settings (speed, data bits, parity, stop bits, flow) did not take effect.
+    bool BaseOpen(const char* name, int baudRate, int dataBits, int parity, int stopBits,
+                  int flowControl) override;
+    // True only when the port is open and reads back the new speed.
+    bool SetBaudrate(int baudRate) override;
+    // Reads what is queued; a port that no longer answers sets error.
+    int BaseRead(unsigned char* buffer, int length, unsigned timeout) override;
+    // Besides the caller's timeout, a write gives up silently after
+    // WriteTimeoutPerByte(speed) ms per byte + 2000 ms, as a UART that drains
+    // slower than its speed would.
+    int BaseWrite(const unsigned char* data, int length, unsigned timeout) override;
+
+    static unsigned WriteTimeoutPerByte(int baudRate);
+    // Raw mode with the given character size, parity, stop bits and flow control
+    // (out-of-range values keep 8 data bits, no parity, one stop bit, no flow).
+    static void MakeLineSettings(termios* t, int dataBits, int parity, int stopBits, int flowControl);
+    // Test seam: the pause after each failed try (500 ms).
+    static void SetOpenRetryDelayForTest(unsigned ms);
+
+    static constexpr int kOpenTries = 3;
+    static constexpr unsigned kWriteTimeoutConstant = 2000;
+
+private:
+    bool ConfigureLine(int fd, int baudRate, int dataBits, int parity, int stopBits, int flowControl);
+
+    std::atomic<int> baud{9600};
+};
