@@ -88,6 +88,18 @@ ZK_API int ZK_Printer_RemoveOnPrinterReceivedEvent(ZK_OnPrinterReceivedEvent cal
 ZK_API int ZK_Printer_AddOnPrinterStatusEvent(ZK_OnPrinterStatusEvent callback, void* user);
 ZK_API int ZK_Printer_RemoveOnPrinterStatusEvent(ZK_OnPrinterStatusEvent callback);
 
+/* What the printer last reported by itself. Each output pointer may be null. Times are
+ * milliseconds since 1970 (0 until the first report). Return 1, or 0 for an invalid handle. */
+/* Error word, information word and the time of the last status report. */
+ZK_API int ZK_Printer_GetPrinterStatusInfo(void* handle, uint64_t* error_bits, uint64_t* info_bits,
+                                           uint64_t* time_ms);
+/* Printed count and its time. */
+ZK_API int ZK_Printer_GetPrinterPrintedInfo(void* handle, uint32_t* printed_count, uint64_t* time_ms);
+/* Received count and its time. */
+ZK_API int ZK_Printer_GetPrinterReceivedInfo(void* handle, uint32_t* received_count, uint64_t* time_ms);
+/* The two resolution bytes and the dots per millimetre (0 while unknown). */
+ZK_API int ZK_Printer_GetPrinterResolutionInfo(void* handle, int* resolution1, int* resolution2, int* dots_per_mm);
+
 /* ---- Protocol packets and firmware update ------------------------------- */
 
 /* ---- Settings ----------------------------------------------------------- */

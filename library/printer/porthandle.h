@@ -5,6 +5,9 @@
 // successful open until its last registry reference is released.
 #include "bytering.h"
 #include "poslayoutstate.h"
+#include "protopackage.h"
+#include "receivedpackagelist.h"
+#include "statuspacket.h"
 #include "vqfileio.h"
 #include "vqfilter.h"
 #include "vqhexcmdgeneratorio.h"
@@ -54,23 +57,9 @@ public:
     VQFilter_ByteAlignment usbFilter{1, 0};
 
     // Written by the receive dispatcher, read by the getters; guarded by statusMutex.
-    int32_t handshakeExpected = 0;
-    int32_t handshakeAnswer = 0;
-    uint8_t resolution1 = 0;
-    uint8_t resolution2 = 0;
-    uint8_t dotsPerMm = 0;
-    uint64_t resolutionTimeMs = 0;
-    uint64_t errorBits = 0;
-    uint64_t infoBits = 0;
-    uint16_t statusValue = 0;
-    uint64_t statusTimeMs = 0;
-    int8_t printAdjustDots = 0;
-    int8_t tearAdjustDots = 0;
-    uint64_t adjustTimeMs = 0;
-    uint32_t receivedCount = 0;
-    uint64_t receivedTimeMs = 0;
-    uint32_t printedCount = 0;
-    uint64_t printedTimeMs = 0;
+    PrinterStatusBlock status;
+    // Receive thread only.
+    StatusPacketParser statusParser;
 
     std::mutex statusMutex;
     // Received bytes that are not part of a status packet.
@@ -86,6 +75,9 @@ public:
     DeviceChallenge challenge;
 
     std::mutex packageMutex;
+    // Receive thread only; both checks on except for handles that accept any frame.
+    ProtoPackageParser packageParser;
+    ReceivedPackageList receivedPackages{packageMutex};
 
     // 1 when the printer is expected to send status reports by itself.
     int32_t statusPush = 0;

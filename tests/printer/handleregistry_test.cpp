@@ -183,7 +183,7 @@ TEST(HandleRegistry, CloseFromTwoThreadsWhileThirdUsesIt)
                 ref->ChallengeAnswerMatches();
                 {
                     std::lock_guard<std::mutex> lock(ref->statusMutex);
-                    ref->statusValue = uint16_t(ref->statusValue + 1);
+                    ref->status.statusValue = uint16_t(ref->status.statusValue + 1);
                 }
                 ref->currentIO->IsOpened();
                 std::this_thread::yield();

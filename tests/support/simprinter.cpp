@@ -1,8 +1,10 @@
 #include "simprinter.h"
 
 #include "handshake.h"
+#include "librarysecrets.h"
 #include "protopackage.h"
 #include "statuspacket.h"
+#include "tripledes.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -99,6 +101,14 @@ const char* SimFrameKindName(SimFrameKind kind)
 SimPrinter::SimPrinter()
 {
     std::memset(realTime, 0x12, sizeof realTime);
+    // What a genuine printer does: encipher the challenge under the shared key.
+    challengeAnswerer = [](const Bytes& challenge) {
+        unsigned char block[8] = {}, key[kChallengeKeySize], out[8];
+        std::copy(challenge.begin(), challenge.begin() + long(std::min<size_t>(8, challenge.size())), block);
+        GetChallengeKey(key);
+        TripleDes(key).Encrypt(block, out);
+        return Bytes(out, out + 8);
+    };
     wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
 }
 

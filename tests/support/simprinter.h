@@ -129,8 +129,8 @@ public:
     // The handshake is answered only from the nth one on (1 = the first).
     void SetHandshakeFromAttempt(int n);
     void SetChallenge(Answer a);
-    // What a correct challenge answer is; by default the library's Triple-DES under
-    // its challenge key.
+    // What a correct challenge answer is; by default the library's Triple-DES of the
+    // first 8 bytes under its challenge key.
     void SetChallengeAnswerer(std::function<Bytes(const Bytes& challenge)> fn);
     void SetStatusValue(uint16_t value);
     void SetStatusBytes(unsigned char info, unsigned char error);

@@ -1,0 +1,300 @@
+// The receive path of a handle: status packets, protocol packages, plain data and
+// the events, whatever the chunking of the stream.
+#include "handleregistry.h"
+#include "hexbytes.h"
+#include "porthandle.h"
+#include "protopackage.h"
+#include "quillomat.h"
+#include "receivedispatcher.h"
+#include "statuspacket.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <string>
+
+namespace {
+
+Bytes Cat(std::initializer_list<Bytes> parts)
+{
+    Bytes all;
+    for (const Bytes& p : parts)
+        all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+Bytes Packet(const std::string& first7)
+{
+    Bytes b = HexBytes(first7);
+    b.push_back(StatusPacketCheck(b.data()));
+    return b;
+}
+
+Bytes Proto(uint16_t sub, uint32_t param, const Bytes& data)
+{
+    ProtoPackage p;
+    p.command = 0xFE;
+    p.subCommand = sub;
+    p.parameter = param;
+    p.data = data;
+    return BuildProtoPackage(p);
+}
+
+// A registered handle, released (and so destroyed) at the end.
+struct LiveHandle {
+    PortHandle* h = new PortHandle;
+    LiveHandle() { EXPECT_TRUE(HandleRegistry::Instance().Register(h)); }
+    ~LiveHandle() { HandleRegistry::Instance().Release(h); }
+    Bytes Ring()
+    {
+        Bytes out;
+        std::lock_guard<std::mutex> lock(h->dataRingMutex);
+        unsigned char c;
+        while (h->dataRing.Pop(&c))
+            out.push_back(c);
+        return out;
+    }
+};
+
+// Everything the events reported, in order, as text.
+struct EventLog {
+    std::mutex m;
+    std::string text;
+    Bytes received;
+    int receivedCalls = 0;
+    void Add(const std::string& s)
+    {
+        std::lock_guard<std::mutex> lock(m);
+        text += s + " ";
+    }
+};
+EventLog* g_log = nullptr;
+
+void OnReceived(void*, const unsigned char* data, int length, void*)
+{
+    std::lock_guard<std::mutex> lock(g_log->m);
+    g_log->received.insert(g_log->received.end(), data, data + length);
+    ++g_log->receivedCalls;
+}
+void OnWritten(void*, const unsigned char*, int length, void*) { g_log->Add("written:" + std::to_string(length)); }
+void OnPrinted(void*, uint32_t n, void*) { g_log->Add("printed:" + std::to_string(n)); }
+void OnCounted(void*, uint32_t n, void*) { g_log->Add("received:" + std::to_string(n)); }
+void OnStatus(void*, uint64_t e, uint64_t i, void*) { g_log->Add("status:" + std::to_string(e) + "/" + std::to_string(i)); }
+
+struct Listening {
+    EventLog log;
+    Listening()
+    {
+        g_log = &log;
+        ZK_Port_AddOnPortReceivedEvent(&OnReceived, nullptr);
+        ZK_Port_AddOnPortWrittenEvent(&OnWritten, nullptr);
+        ZK_Printer_AddOnPrinterPrintedEvent(&OnPrinted, nullptr);
+        ZK_Printer_AddOnPrinterReceivedEvent(&OnCounted, nullptr);
+        ZK_Printer_AddOnPrinterStatusEvent(&OnStatus, nullptr);
+    }
+    ~Listening()
+    {
+        ZK_Port_RemoveOnPortReceivedEvent(&OnReceived);
+        ZK_Port_RemoveOnPortWrittenEvent(&OnWritten);
+        ZK_Printer_RemoveOnPrinterPrintedEvent(&OnPrinted);
+        ZK_Printer_RemoveOnPrinterReceivedEvent(&OnCounted);
+        ZK_Printer_RemoveOnPrinterStatusEvent(&OnStatus);
+        g_log = nullptr;
+    }
+};
+
+struct Outcome {
+    std::string ring, events, packages, deviceInfo;
+    std::string received;
+    uint64_t errorBits, infoBits;
+    uint16_t statusValue;
+    uint32_t printed, counted;
+};
+
+Outcome Feed(const Bytes& stream, size_t piece)
+{
+    Listening listening;
+    LiveHandle live;
+    size_t step = piece ? piece : stream.size();
+    int chunks = 0;
+    for (size_t at = 0; at < stream.size(); at += step, ++chunks)
+        OnPortReceived(stream.data() + at, int(std::min(step, stream.size() - at)), live.h);
+    Outcome o;
+    o.ring = ToHex(live.Ring());
+    o.events = listening.log.text;
+    o.received = ToHex(listening.log.received);
+    EXPECT_EQ(listening.log.receivedCalls, chunks);
+    ReceivedPackage p;
+    while (live.h->receivedPackages.Count()) {
+        // Take whatever is oldest: look it up by its own key.
+        bool found = false;
+        for (uint16_t sub : {32, 44, 46})
+            for (uint32_t param : {0u, 1u, 256u})
+                if (!found && live.h->receivedPackages.Take(sub, param, &p)) {
+                    o.packages += std::to_string(sub) + "/" + std::to_string(param) + ":" + ToHex(p.data) + " ";
+                    found = true;
+                }
+        if (!found)
+            break;
+    }
+    o.deviceInfo = reinterpret_cast<const char*>(live.h->deviceInfo);
+    o.errorBits = live.h->status.errorBits;
+    o.infoBits = live.h->status.infoBits;
+    o.statusValue = live.h->status.statusValue;
+    o.printed = live.h->status.printedCount;
+    o.counted = live.h->status.receivedCount;
+    return o;
+}
+
+struct Row {
+    const char* name;
+    Bytes stream;
+    std::string ring;
+    const char* events;
+    const char* packages;
+};
+
+TEST(ReceiveDispatcher, SameOutcomeWholeAndByteByByte)
+{
+    const Bytes type0 = Packet("53 01 02 03 04 05 00");
+    const Bytes info = Proto(32, 0, Text("V1.23"));
+    const Bytes inner = Proto(46, 256, Packet("53 00 00 00 00 00 05"));
+    const Row rows[] = {
+        {"status then AB", Cat({type0, Text("AB")}), "41 42", "status:3/2 ", ""},
+        {"plain text", Text("XYZ"), "58 59 5A", "", ""},
+        {"type 10 goes to the ring", Packet("53 01 02 03 04 05 0A"), ToHex(Packet("53 01 02 03 04 05 0A")), "", ""},
+        {"counts", Cat({Packet("53 10 27 00 00 00 02"), Packet("53 00 00 27 10 00 03")}), "",
+         "printed:10000 received:10000 ", ""},
+        {"type 6 error bits", Packet("53 01 02 00 00 00 06"), "", "status:66048/0 ", ""},
+        // A package reaches the ring too: the status parser sees plain data.
+        {"package in ring and list", info, ToHex(info), "", "32/0:56 31 2E 32 33 "},
+        // The status parser takes a packet out of a package's data; the package keeps it.
+        {"status inside package data", inner, ToHex(Bytes(inner.begin(), inner.begin() + 12)), "",
+         "46/256:53 00 00 00 00 00 05 56 "},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Outcome whole = Feed(row.stream, 0);
+        EXPECT_EQ(whole.ring, row.ring);
+        EXPECT_EQ(whole.events, row.events);
+        EXPECT_EQ(whole.packages, row.packages);
+        EXPECT_EQ(whole.received, ToHex(row.stream));
+        for (size_t piece : {size_t(1), size_t(5)}) {
+            SCOPED_TRACE(piece);
+            Outcome split = Feed(row.stream, piece);
+            EXPECT_EQ(split.ring, whole.ring);
+            EXPECT_EQ(split.events, whole.events);
+            EXPECT_EQ(split.packages, whole.packages);
+            EXPECT_EQ(split.received, whole.received);
+            EXPECT_EQ(split.errorBits, whole.errorBits);
+            EXPECT_EQ(split.infoBits, whole.infoBits);
+            EXPECT_EQ(split.statusValue, whole.statusValue);
+            EXPECT_EQ(split.printed, whole.printed);
+            EXPECT_EQ(split.counted, whole.counted);
+        }
+    }
+}
+
+TEST(ReceiveDispatcher, TrailingSHeldUntilEightBytes)
+{
+    LiveHandle live;
+    const Bytes a = Text("ABS12");
+    OnPortReceived(a.data(), int(a.size()), live.h);
+    EXPECT_EQ(ToHex(live.Ring()), "41 42");
+    const Bytes b = Text("3456");
+    OnPortReceived(b.data(), int(b.size()), live.h);
+    EXPECT_EQ(ToHex(live.Ring()), "");
+    const Bytes c = Text("7");
+    OnPortReceived(c.data(), int(c.size()), live.h);
+    EXPECT_EQ(ToHex(live.Ring()), ToHex(Text("S1234567")));
+}
+
+TEST(ReceiveDispatcher, DeviceInformationClearedBeforeEachCopy)
+{
+    LiveHandle live;
+    Bytes longText(300, 'L');
+    Bytes first = Proto(32, 0, longText);
+    OnPortReceived(first.data(), int(first.size()), live.h);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(live.h->deviceInfo)), std::string(255, 'L'));
+    EXPECT_NE(live.h->deviceInfoTimeMs, 0u);
+    Bytes second = Proto(32, 0, Text("V1.23"));
+    OnPortReceived(second.data(), int(second.size()), live.h);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(live.h->deviceInfo)), "V1.23");
+    EXPECT_EQ(live.h->deviceInfo[255], 0);
+}
+
+TEST(ReceiveDispatcher, ChallengeAnswerStoredAndCompared)
+{
+    LiveHandle live;
+    EXPECT_EQ(ZK_TripleDES_GetEncryptionResult(live.h), 0);
+    Bytes wrong = Proto(32, 1, Bytes(8, 0));
+    OnPortReceived(wrong.data(), int(wrong.size()), live.h);
+    EXPECT_EQ(ZK_TripleDES_GetEncryptionResult(live.h), 0);
+    Bytes right = Proto(32, 1, Bytes(live.h->challenge.challengeExpected, live.h->challenge.challengeExpected + 8));
+    OnPortReceived(right.data(), int(right.size()), live.h);
+    EXPECT_EQ(ZK_TripleDES_GetEncryptionResult(live.h), 1);
+}
+
+TEST(ReceiveDispatcher, FullRingDropsUntilRead)
+{
+    LiveHandle live;
+    Bytes fill(ByteRing::kSize + 100, 'x');
+    OnPortReceived(fill.data(), int(fill.size()), live.h);
+    {
+        std::lock_guard<std::mutex> lock(live.h->dataRingMutex);
+        EXPECT_EQ(live.h->dataRing.Count(), ByteRing::kSize - 1);
+        unsigned char c;
+        live.h->dataRing.Pop(&c);
+    }
+    Bytes more = Text("yz");
+    OnPortReceived(more.data(), int(more.size()), live.h);
+    Bytes ring = live.Ring();
+    ASSERT_EQ(ring.size(), ByteRing::kSize - 1);
+    EXPECT_EQ(ring.back(), 'y');
+}
+
+TEST(ReceiveDispatcher, WrittenEventAndStaleHandles)
+{
+    Listening listening;
+    LiveHandle live;
+    const Bytes b = Text("abc");
+    OnPortWritten(b.data(), 3, live.h);
+    int unknown = 0;
+    OnPortWritten(b.data(), 3, &unknown);
+    OnPortReceived(b.data(), 3, &unknown);
+    EXPECT_EQ(listening.log.text, "written:3 ");
+    EXPECT_EQ(listening.log.receivedCalls, 0);
+}
+
+TEST(PrinterStatusExports, GettersReadTheBlock)
+{
+    LiveHandle live;
+    const Bytes s = Cat({Packet("53 00 11 22 00 02 00"), Packet("53 AA BB 00 00 00 06"), Packet("53 12 34 08 CB 01 01"),
+                         Packet("53 10 27 00 00 00 02"), Packet("53 00 00 00 07 00 03")});
+    OnPortReceived(s.data(), int(s.size()), live.h);
+    uint64_t e = 0, i = 0, t = 0;
+    ASSERT_EQ(ZK_Printer_GetPrinterStatusInfo(live.h, &e, &i, &t), 1);
+    EXPECT_EQ(e, 0xAABB22u);
+    EXPECT_EQ(i, 0x11u);
+    EXPECT_NE(t, 0u);
+    uint32_t printed = 0, counted = 0;
+    ASSERT_EQ(ZK_Printer_GetPrinterPrintedInfo(live.h, &printed, nullptr), 1);
+    ASSERT_EQ(ZK_Printer_GetPrinterReceivedInfo(live.h, &counted, &t), 1);
+    EXPECT_EQ(printed, 10000u);
+    EXPECT_EQ(counted, 7u);
+    int r1 = 0, r2 = 0, dots = 0;
+    ASSERT_EQ(ZK_Printer_GetPrinterResolutionInfo(live.h, &r1, &r2, &dots), 1);
+    EXPECT_EQ(r1, 0xCB);
+    EXPECT_EQ(r2, 1);
+    EXPECT_EQ(dots, 8);
+    EXPECT_EQ(ZK_Printer_GetPrinterResolutionInfo(live.h, nullptr, nullptr, nullptr), 1);
+    int unknown = 0;
+    EXPECT_EQ(ZK_Printer_GetPrinterStatusInfo(&unknown, &e, &i, &t), 0);
+    EXPECT_EQ(ZK_Printer_GetPrinterPrintedInfo(nullptr, &printed, &t), 0);
+    EXPECT_EQ(ZK_Printer_GetPrinterReceivedInfo(nullptr, &counted, &t), 0);
+    EXPECT_EQ(ZK_Printer_GetPrinterResolutionInfo(nullptr, &r1, &r2, &dots), 0);
+}
+
+} // namespace
