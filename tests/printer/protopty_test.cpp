@@ -1,0 +1,162 @@
+// Protocol exchanges with the simulated printer over a real serial transport on a
+// pseudo-terminal: the handle's receive path and the tool's own receiver.
+#include "handleregistry.h"
+#include "hexbytes.h"
+#include "porthandle.h"
+#include "protohandle.h"
+#include "quillomat.h"
+#include "receivedispatcher.h"
+#include "simprinter.h"
+#include "vqcomio_linux.h"
+#include "vqioprotopackage.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+namespace {
+
+Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+// A handle wired to a serial port whose other end is the simulated printer.
+struct PtyRig {
+    SimPrinter printer;
+    VQComIO_linux com;
+    PortHandle* h = new PortHandle;
+    bool ready = false;
+
+    PtyRig()
+    {
+        if (!printer.StartPty() || !com.Open(printer.PtyPath().c_str(), 115200, 8, 0, 0, 0))
+            return;
+        EXPECT_TRUE(HandleRegistry::Instance().Register(h));
+        h->currentIO = &com;
+        com.SetOnReceived(&OnPortReceived, h);
+        com.SetOnWritten(&OnPortWritten, h);
+        h->protoWorkEnabled = true;
+        ready = true;
+    }
+    ~PtyRig()
+    {
+        com.Close();
+        if (ready)
+            HandleRegistry::Instance().Release(h);
+        else
+            delete h;
+    }
+};
+
+struct Progress {
+    std::string texts;
+};
+
+void OnProgress(const char* tag, const char* text, void* user)
+{
+    static_cast<Progress*>(user)->texts += std::string(tag) + ":" + text + " ";
+}
+
+TEST(ProtoOverPty, DownloadInAcknowledgedPackages)
+{
+    PtyRig rig;
+    ASSERT_TRUE(rig.ready);
+    Bytes image(600);
+    for (size_t i = 0; i < image.size(); ++i)
+        image[i] = uint8_t(i * 13 + 1);
+    ASSERT_TRUE(SendPackageWithRetry(rig.h, 0xFF, 47, 0, 0, nullptr, 1000, 1000, nullptr, 6));
+    Progress progress;
+    ASSERT_TRUE(WritePackagesWithProgress(rig.h, 0xFF, 46, 0, 600, image.data(), 256, 1, 1000, 1000, 6, nullptr,
+                                          &OnProgress, &progress));
+    ASSERT_TRUE(SendPackageWithRetry(rig.h, 0xFF, 47, 0xFFFFFFFF, 0, nullptr, 1000, 1000, nullptr, 6));
+    EXPECT_EQ(progress.texts, "WriteData:0.00% WriteData:42.67% WriteData:85.33% WriteData:100.00% ");
+    EXPECT_EQ(rig.printer.FirmwareImage(), image);
+    EXPECT_TRUE(rig.printer.FirmwareEnded());
+    std::string sent;
+    for (const SimFrame& f : rig.printer.Frames(SimFrameKind::Proto))
+        sent += std::to_string(f.subCommand) + "/" + std::to_string(f.parameter) + "/" +
+                std::to_string(f.data.size()) + " ";
+    EXPECT_EQ(sent, "47/0/0 46/0/256 46/256/256 46/512/88 47/4294967295/0 ");
+}
+
+TEST(ProtoOverPty, PackageNeverAcknowledgedIsRetriedThenFails)
+{
+    PtyRig rig;
+    ASSERT_TRUE(rig.ready);
+    rig.printer.SetNoAck(46, 256);
+    Bytes image(600, 0x42);
+    Progress progress;
+    EXPECT_FALSE(WritePackagesWithProgress(rig.h, 0xFF, 46, 0, 600, image.data(), 256, 1, 1000, 200, 3, nullptr,
+                                           &OnProgress, &progress));
+    EXPECT_EQ(progress.texts, "WriteData:0.00% WriteData:42.67% ");
+    std::string params;
+    for (const SimFrame& f : rig.printer.Frames(SimFrameKind::Proto))
+        params += std::to_string(f.parameter) + " ";
+    EXPECT_EQ(params, "0 256 256 256 ");
+}
+
+TEST(ProtoOverPty, FlashReadAndStaleReplies)
+{
+    PtyRig rig;
+    ASSERT_TRUE(rig.ready);
+    Bytes flash(600);
+    for (size_t i = 0; i < flash.size(); ++i)
+        flash[i] = uint8_t(i ^ 0x5A);
+    rig.printer.SetFlash(0x8000, flash);
+    Progress progress;
+    ReceivedPackage got = ReadDataWindows(rig.h, 0xFF, 44, 0x8000, 600, 1, 1000, 1000, 6, nullptr, &OnProgress,
+                                          &progress);
+    // The printer answers every request with 256 bytes: the last brings more than asked.
+    ASSERT_EQ(got.data.size(), 768u);
+    EXPECT_EQ(Bytes(got.data.begin(), got.data.begin() + 600), flash);
+    EXPECT_EQ(progress.texts, "ReadData:0.00% ReadData:42.67% ReadData:85.33% ReadData:100.00% ");
+
+    // A reply left over from an earlier exchange is dropped before the request goes out.
+    ProtoPackage stale;
+    stale.command = 0xFE;
+    stale.subCommand = 63;
+    stale.parameter = 'V';
+    stale.data = Text("11");
+    rig.printer.SendRaw(BuildProtoPackage(stale));
+    for (int i = 0; i < 2000 && rig.h->receivedPackages.Count() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ReceivedPackage battery;
+    ASSERT_TRUE(SendPackageWithRetry(rig.h, 0xFF, 63, 'V', 0, nullptr, 1000, 1000, &battery, 1));
+    EXPECT_EQ(battery.data, Text("85"));
+}
+
+TEST(ProtoOverPty, StatusReportsReachTheGetters)
+{
+    PtyRig rig;
+    ASSERT_TRUE(rig.ready);
+    rig.printer.SendStatus(2, 0x10, 0x27, 0, 0, 0);
+    uint32_t printed = 0;
+    uint64_t t = 0;
+    for (int i = 0; i < 2000 && t == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ZK_Printer_GetPrinterPrintedInfo(rig.h, &printed, &t);
+    }
+    EXPECT_EQ(printed, 10000u);
+}
+
+TEST(ProtoOverPty, ToolReceiverAsksForTheDevice)
+{
+    SimPrinter printer;
+    ASSERT_TRUE(printer.StartPty());
+    VQComIO_linux com;
+    ASSERT_TRUE(com.Open(printer.PtyPath().c_str(), 115200, 8, 0, 0, 0));
+    VQIOProtoPackage package(&com);
+    const Bytes question = Text("DEVICE??");
+    unsigned char answer[300] = {};
+    uint16_t length = 0;
+    ASSERT_TRUE(package.SendPackageAndRecvResponseWithRetry(0xFF, 32, 0, 8, question.data(), 0xFE, &length, answer,
+                                                            300, 2000, 3));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(answer), length), "SIM-80 V1.00 Para_Readable");
+    // A printer that answers with another command byte is not heard.
+    printer.SetReplyCommand(0xFD);
+    EXPECT_FALSE(package.SendPackageAndRecvResponseWithRetry(0xFF, 32, 0, 8, question.data(), 0xFE, &length, answer,
+                                                             300, 500, 1));
+    com.Close();
+}
+
+} // namespace
