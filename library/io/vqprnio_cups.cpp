@@ -10,6 +10,9 @@ VQPrnIO_cups::~VQPrnIO_cups() { CloseSilently(); }
 bool VQPrnIO_cups::BaseOpen(const char* name)
 {
     BeginOpen();
+    // Write only from the start: a failed open leaves nothing to read either.
+    readEnd = true;
+    readCanceled = true;
     if (!name || !*name)
         return false;
     try {

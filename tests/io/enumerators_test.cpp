@@ -2,6 +2,7 @@
 // the serial and parallel ports found in a fixture sysfs tree.
 #include "devicepaths.h"
 #include "hexbytes.h"
+#include "namelist.h"
 #include "listbuilder.h"
 #include "portenumeration.h"
 #include "quillomat.h"
@@ -34,18 +35,6 @@ std::string ListHex(const std::string& spec)
     return ToHex(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
 }
 
-// Entries of a narrow list up to its empty entry, reading at most size bytes.
-Names ParseList(const char* buffer, size_t size)
-{
-    Names out;
-    size_t pos = 0;
-    while (pos < size && buffer[pos]) {
-        size_t len = strnlen(buffer + pos, size - pos);
-        out.emplace_back(buffer + pos, len);
-        pos += len + 1;
-    }
-    return out;
-}
 
 struct BuilderCase {
     const char* what;
@@ -101,7 +90,7 @@ TEST(ListBuilder, ReportedSizeHoldsEveryEntry)
     EXPECT_EQ(FillList(names, nullptr, 0, &needed), 0);
     std::vector<char> buffer(needed);
     EXPECT_EQ(FillList(names, buffer.data(), needed, nullptr), 4);
-    EXPECT_EQ(ParseList(buffer.data(), buffer.size()), names);
+    EXPECT_EQ(ListEntries(buffer.data(), buffer.size()), names);
 }
 
 // An enumerator over a fixed list, to drive the UTF-16 form.
@@ -270,7 +259,7 @@ TEST(PortEnumeration, SerialPortsWithADeviceBehindThem)
 
     char buffer[4096];
     EXPECT_EQ(ZK_Port_EnumCom(buffer, sizeof buffer, nullptr), 5);
-    EXPECT_EQ(ParseList(buffer, sizeof buffer), expected);
+    EXPECT_EQ(ListEntries(buffer, sizeof buffer), expected);
     unsigned needed = 0;
     EXPECT_EQ(ZK_Port_EnumCom(nullptr, 0, &needed), 0);
     unsigned sum = 0;
@@ -289,7 +278,7 @@ TEST(PortEnumeration, ParallelPortsOfTheLpDriver)
     unsigned needed = 0;
     EXPECT_EQ(ZK_Port_EnumLpt(buffer, sizeof buffer, &needed), 3);
     Names expected = {tree.DevPath("lp0"), tree.DevPath("lp1"), tree.DevPath("lp10")};
-    EXPECT_EQ(ParseList(buffer, sizeof buffer), expected);
+    EXPECT_EQ(ListEntries(buffer, sizeof buffer), expected);
     EXPECT_EQ(needed, unsigned(expected[0].size() + expected[1].size() + expected[2].size() + 6));
 }
 

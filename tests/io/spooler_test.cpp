@@ -1,6 +1,7 @@
 // The spooler transport and the queue list against a private CUPS scheduler.
 #include "cupsclient.h"
 #include "cupsserver.h"
+#include "tempdir.h"
 #include "vqprnio_cups.h"
 #include "vqprnioenumerator_cups.h"
 
@@ -135,6 +136,7 @@ TEST_F(Spooler, UnknownQueueFailsTheOpen)
     VQPrnIO_cups io;
     EXPECT_FALSE(io.Open("no-such-queue"));
     EXPECT_FALSE(io.IsOpened());
+    EXPECT_TRUE(io.IsReadEnd());
     EXPECT_EQ(Write(io, "AB"), -1);
     EXPECT_FALSE(io.Open(""));
     EXPECT_FALSE(io.Open(nullptr));
@@ -197,11 +199,8 @@ TEST_F(Spooler, WriteAfterTheServerWentAwayFails)
 // A socket that takes connections and never answers: a server that hangs.
 class SilentServer {
 public:
-    SilentServer()
+    SilentServer() : path(dir / "cups.sock")
     {
-        char pattern[] = "/tmp/silent-cups-XXXXXX";
-        dir = mkdtemp(pattern);
-        path = dir + "/cups.sock";
         fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_un addr{};
         addr.sun_family = AF_UNIX;
@@ -209,13 +208,9 @@ public:
         bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
         listen(fd, 16);
     }
-    ~SilentServer()
-    {
-        close(fd);
-        unlink(path.c_str());
-        rmdir(dir.c_str());
-    }
-    std::string dir, path;
+    ~SilentServer() { close(fd); }
+    TempDir dir;
+    std::string path;
     int fd;
 };
 

@@ -2,6 +2,7 @@
 // that lists both, on the shared fixture sysfs tree.
 #include "devicepaths.h"
 #include "hexbytes.h"
+#include "namelist.h"
 #include "portenumeration.h"
 #include "quillomat.h"
 #include "sysfstree.h"
@@ -18,17 +19,6 @@ namespace {
 using Names = std::vector<std::string>;
 using IdPair = VQUsbVidPidEnumerator_linux::IdPair;
 
-Names ParseList(const char* buffer, size_t size)
-{
-    Names out;
-    size_t pos = 0;
-    while (pos < size && buffer[pos]) {
-        size_t len = strnlen(buffer + pos, size - pos);
-        out.emplace_back(buffer + pos, len);
-        pos += len + 1;
-    }
-    return out;
-}
 
 const Names kStandardNames = {
     "VID:0x1A2B,PID:0x3C4D",       "VID:0x0FE6,PID:0x811E,MI:10", "VID:0x28E9,PID:0x0289",
@@ -47,7 +37,7 @@ TEST(UsbVidPidEnumerator, OneNamePerPrinterInterfaceWithAUsblpDevice)
     char buffer[512];
     unsigned needed = 0;
     EXPECT_EQ(e.Enumerate(buffer, sizeof buffer, &needed), 6);
-    EXPECT_EQ(ParseList(buffer, sizeof buffer), kStandardNames);
+    EXPECT_EQ(ListEntries(buffer, sizeof buffer), kStandardNames);
     unsigned sum = 0;
     for (const std::string& n : kStandardNames)
         sum += unsigned(n.size()) + 2;
@@ -57,7 +47,7 @@ TEST(UsbVidPidEnumerator, OneNamePerPrinterInterfaceWithAUsblpDevice)
     for (int minor = 0; minor <= 5; ++minor)
         paths.push_back(tree.DevPath("usb/lp" + std::to_string(minor)));
     EXPECT_EQ(EnumUsbPrinterPaths(buffer, sizeof buffer, &needed), 6);
-    EXPECT_EQ(ParseList(buffer, sizeof buffer), paths);
+    EXPECT_EQ(ListEntries(buffer, sizeof buffer), paths);
 }
 
 TEST(UsbVidPidEnumerator, FilterTable)
@@ -98,12 +88,12 @@ TEST(PortEnumUsb, NamesThenPaths)
     OnePrinter(tree);
     char buffer[4096];
     EXPECT_EQ(ZK_Port_EnumUsb(buffer, sizeof buffer, nullptr), 2);
-    EXPECT_EQ(ParseList(buffer, sizeof buffer), (Names{"VID:0x1A2B,PID:0x3C4D", tree.DevPath("usb/lp0")}));
+    EXPECT_EQ(ListEntries(buffer, sizeof buffer), (Names{"VID:0x1A2B,PID:0x3C4D", tree.DevPath("usb/lp0")}));
 
     tree.AddStandardDevices();
     unsigned needed = 0;
     EXPECT_EQ(ZK_Port_EnumUsb(buffer, sizeof buffer, &needed), 14);
-    Names all = ParseList(buffer, sizeof buffer);
+    Names all = ListEntries(buffer, sizeof buffer);
     ASSERT_EQ(all.size(), 14u);
     EXPECT_EQ(all[0], "VID:0x1A2B,PID:0x3C4D");
     EXPECT_EQ(all[6], "VID:0x4B43,PID:0x3538,MI:01");

@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
-#include <ftw.h>
 #include <spawn.h>
 #include <sstream>
 #include <sys/socket.h>
@@ -39,12 +38,6 @@ bool WriteText(const std::string& path, const std::string& text)
     std::ofstream out(path);
     out << text;
     return bool(out);
-}
-
-int RemoveEntry(const char* path, const struct stat*, int, FTW*)
-{
-    remove(path);
-    return 0;
 }
 
 pid_t Spawn(const std::string& tool, const std::vector<std::string>& args)
@@ -123,17 +116,14 @@ CupsServer::~CupsServer() { Stop(); }
 
 bool CupsServer::Start(std::string* error)
 {
-    char pattern[] = "/tmp/cupsd-test-XXXXXX";
-    if (!mkdtemp(pattern)) {
-        *error = "mkdtemp failed";
-        return false;
-    }
-    dir = pattern;
+    Stop();
+    dir.reset(new TempDir);
+    const std::string& d = dir->Path();
     // The daemon runs jobs as lp, which must reach the directory.
-    chmod(dir.c_str(), 0755);
+    chmod(d.c_str(), 0755);
     for (const char* sub : {"spool", "cache", "state", "log", "tmp"})
-        mkdir((dir + "/" + sub).c_str(), 0755);
-    socketPath = dir + "/cups.sock";
+        mkdir((*dir / sub).c_str(), 0755);
+    socketPath = *dir / "cups.sock";
     std::ostringstream conf;
     conf << "Listen " << socketPath << "\n"
          << "LogLevel warn\n"
@@ -142,21 +132,21 @@ bool CupsServer::Start(std::string* error)
          << "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
          << "<Location /admin>\n  Order allow,deny\n  Allow all\n</Location>\n";
     std::ostringstream files;
-    files << "ServerRoot " << dir << "\n"
-          << "RequestRoot " << dir << "/spool\n"
-          << "CacheDir " << dir << "/cache\n"
-          << "StateDir " << dir << "/state\n"
-          << "TempDir " << dir << "/tmp\n"
-          << "ErrorLog " << dir << "/log/error_log\n"
-          << "AccessLog " << dir << "/log/access_log\n"
-          << "PageLog " << dir << "/log/page_log\n"
+    files << "ServerRoot " << d << "\n"
+          << "RequestRoot " << d << "/spool\n"
+          << "CacheDir " << d << "/cache\n"
+          << "StateDir " << d << "/state\n"
+          << "TempDir " << d << "/tmp\n"
+          << "ErrorLog " << d << "/log/error_log\n"
+          << "AccessLog " << d << "/log/access_log\n"
+          << "PageLog " << d << "/log/page_log\n"
           << "FileDevice Yes\n"
           << "User lp\nGroup lp\nSystemGroup root\n";
-    if (!WriteText(dir + "/cupsd.conf", conf.str()) || !WriteText(dir + "/cups-files.conf", files.str())) {
+    if (!WriteText(*dir / "cupsd.conf", conf.str()) || !WriteText(*dir / "cups-files.conf", files.str())) {
         *error = "cannot write the configuration";
         return false;
     }
-    pid = Spawn(FindTool("cupsd"), {"-f", "-c", dir + "/cupsd.conf", "-s", dir + "/cups-files.conf"});
+    pid = Spawn(FindTool("cupsd"), {"-f", "-c", *dir / "cupsd.conf", "-s", *dir / "cups-files.conf"});
     if (pid <= 0) {
         *error = "cannot start cupsd";
         pid = -1;
@@ -167,7 +157,7 @@ bool CupsServer::Start(std::string* error)
         int status = 0;
         if (waitpid(pid, &status, WNOHANG) == pid) {
             pid = -1;
-            *error = "cupsd exited at start; see " + dir + "/log/error_log";
+            *error = "cupsd exited at start: " + ReadFileText(*dir / "log/error_log");
             return false;
         }
         if (std::chrono::steady_clock::now() > end) {
@@ -194,10 +184,7 @@ void CupsServer::Stop()
         pid = -1;
         SetServerVariable(hadServerVariable, oldServerVariable);
     }
-    if (!dir.empty()) {
-        nftw(dir.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
-        dir.clear();
-    }
+    dir.reset();
 }
 
 bool CupsServer::RunTool(const std::string& tool, const std::vector<std::string>& args, std::string* error)
@@ -237,10 +224,9 @@ std::vector<CupsServer::Job> CupsServer::Jobs(const std::string& queue)
 
 std::string CupsServer::Document(int jobId)
 {
+    if (!dir)
+        return std::string();
     char name[32];
-    std::snprintf(name, sizeof name, "/spool/d%05d-001", jobId);
-    std::ifstream in(dir + name, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
+    std::snprintf(name, sizeof name, "spool/d%05d-001", jobId);
+    return ReadFileText(*dir / name);
 }

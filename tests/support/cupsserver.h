@@ -3,6 +3,9 @@
 // there. While it runs, CUPS_SERVER points at it for this process, so libcups and
 // the lp tools started from here talk to nothing else. Stop() (or the destructor)
 // ends the daemon by its pid, restores CUPS_SERVER and removes the directory.
+#include "tempdir.h"
+
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,7 +43,7 @@ public:
 private:
     bool RunTool(const std::string& tool, const std::vector<std::string>& args, std::string* error);
 
-    std::string dir;
+    std::unique_ptr<TempDir> dir;
     std::string socketPath;
     pid_t pid = -1;
     bool hadServerVariable = false;
