@@ -12,6 +12,8 @@
 #include "vqusbio_linux.h"
 #include "vqusbproductserialnumberio_linux.h"
 
+#include "waituntil.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -26,18 +28,6 @@
 #include <vector>
 
 namespace {
-
-template <class Pred>
-bool WaitUntil(Pred pred, int ms = 3000)
-{
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 
 // Bytes written by the transport arrive on the pty master, and back.
 void ExpectBothWays(VQIO& io, PtyPair& pty)

@@ -1,8 +1,11 @@
 // The serial transport on pseudo-terminals.
 #include "hexbytes.h"
 #include "ptypair.h"
+#include "sysfstree.h"
 #include "termiosspeed.h"
 #include "vqcomio_linux.h"
+
+#include "waituntil.h"
 
 #include <gtest/gtest.h>
 
@@ -17,18 +20,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-template <class Pred>
-bool WaitUntil(Pred pred, int ms = 3000)
-{
-    auto end = Clock::now() + std::chrono::milliseconds(ms);
-    while (!pred()) {
-        if (Clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 
 // Failed opens pause between their tries; tests that do not look at the pause skip it.
 struct FastRetries {
@@ -163,6 +154,26 @@ TEST(SerialPort, OpenFailsWhenTheLineSettingsDoNotApply)
         EXPECT_FALSE(com.Open(pty.SlavePath().c_str(), 9600, r[0], r[1], r[2], 0)) << r[0] << r[1];
         EXPECT_FALSE(com.IsOpened());
     }
+}
+
+TEST(SerialPort, BareNameIsUnderDevAndOpensWithDefaults)
+{
+    SysfsTree tree;
+    PtyPair pty(false);
+    tree.LinkDevNode("ttyUSB7", pty.SlavePath());
+    tree.LinkDevNode("usb/ttyACM2", pty.SlavePath());
+    VQComIO_linux com;
+    ASSERT_TRUE(com.Open("ttyUSB7"));  // 9600 baud, 8 data bits, no parity, one stop bit
+    EXPECT_EQ(GetLineSpeed(pty.Slave()), 9600);
+    termios t{};
+    ASSERT_EQ(tcgetattr(pty.Slave(), &t), 0);
+    EXPECT_EQ(t.c_cflag & (CSIZE | PARENB | CSTOPB | CRTSCTS), tcflag_t(CS8));
+    EXPECT_EQ(t.c_iflag & (IXON | IXOFF), 0u);
+    com.Close();
+    const WChar wide[] = u"usb/ttyACM2";
+    EXPECT_TRUE(com.OpenW(wide, 19200, 8, 0, 0, 0));
+    EXPECT_EQ(GetLineSpeed(pty.Slave()), 19200);
+    com.Close();
 }
 
 TEST(SerialPort, SetBaudrateAppliesToTheOpenPortOnly)
