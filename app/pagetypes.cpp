@@ -1,4 +1,6 @@
-// Every settings page the tab host can create: one row per page class.
+// Every settings page the tab host can create. A page adds its header here and one
+// row, paraPageType<FrameBasic>("basic"); a key of the tab list without a row makes
+// no tab.
 #include "paraform.h"
 
 const std::vector<ParaPageType>& builtInParaPageTypes()
