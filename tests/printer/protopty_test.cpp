@@ -160,3 +160,20 @@ TEST(ProtoOverPty, ToolReceiverAsksForTheDevice)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ProtoOverPty, HangUpDropsTheLine)
+{
+    SimPrinter printer;
+    ASSERT_TRUE(printer.StartPty());
+    VQComIO_linux com;
+    ASSERT_TRUE(com.Open(printer.PtyPath().c_str(), 115200, 8, 0, 0, 0));
+    printer.HangUp();
+    for (int i = 0; i < 3000 && com.IsOpened(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_FALSE(com.IsOpened());
+    com.Close();
+}
+
+} // namespace

@@ -136,10 +136,10 @@ TEST(SimPrinterFrames, WholeAndByteByByteGiveTheSameFrames)
 {
     const Bytes stream = Cat({HexBytes("10 05 FF 01 02 10 05 FF 01 02"), Proto(32, 1, Text("ABCDEFGH")),
                               Proto(32, 0, Text("DEVICE??")), Handshake(2), HexBytes("00 00 00"),
-                              HexBytes("1F 28 70 00 00"), Text("Hello\n"), HexBytes("00 1B 40"),
+                              HexBytes("1F 28 70 00 00"), Text("He\x03llo\n"), HexBytes("00 1B 40"),
                               HexBytes("10 04 01 10 04 02"), HexBytes("1D 28 48 06 00 30 30 07 00 00 00"),
                               HexBytes("1F 28 10 08 03 00 01 41 42"), HexBytes("1F 28 0F 04 00 1F 4B 01 55"),
-                              HexBytes("10 05 01"), Bytes(61, 0), HexBytes("03 01 02")});
+                              HexBytes("10 05 01"), Bytes(61, 0), HexBytes("03 FF 02")});
     const std::string kinds = "ClearBuffer ClearBuffer Proto Proto Handshake Padding ParameterRequest Data "
                               "RealTimeStatus RealTimeStatus PrintResultRequest Vendor Vendor ClearError ";
     std::vector<std::vector<SimFrame>> results;
@@ -165,7 +165,8 @@ TEST(SimPrinterFrames, WholeAndByteByByteGiveTheSameFrames)
     const std::vector<SimFrame>& f = results[0];
     EXPECT_EQ(ToHex(f[4].token, 4), "11 22 33 44");
     EXPECT_EQ(f[4].interfaceCode, 2);
-    EXPECT_EQ(ToHex(f[7].bytes), "48 65 6C 6C 6F 0A 00 1B 40"); // a zero inside data stays data
+    // A zero inside data stays data, and so does a 0x03 that cannot start a package.
+    EXPECT_EQ(ToHex(f[7].bytes), "48 65 03 6C 6C 6F 0A 00 1B 40");
     EXPECT_EQ(f[9].statusRequest, 2);
     EXPECT_EQ(f[10].printResultId, 7u);
     EXPECT_EQ(f[3].subCommand, 32);

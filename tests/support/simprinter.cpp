@@ -469,6 +469,10 @@ void SimPrinter::Classify(Channel& ch)
             break;
         }
         case kProtoStart: {
+            // Requests carry command 0xFF (0xFE in replies): a 0x03 in raster data with
+            // some other byte after it is data, even when eleven bytes happen to check.
+            if (n >= 2 && p[1] != kProtoCommandRequest && p[1] != kProtoCommandReply)
+                break;
             if (n < size_t(kProtoHeaderSize)) {
                 m = Match::Need;
                 break;
@@ -953,13 +957,20 @@ void SimPrinter::SendRaw(const Bytes& bytes)
 void SimPrinter::HangUp()
 {
     std::lock_guard<std::mutex> lock(mutex);
-    for (auto& ch : channels)
-        if (ch->road == SimRoad::Tcp && ch->fd >= 0) {
+    for (auto& ch : channels) {
+        if (ch->fd < 0 || ch->road == SimRoad::Udp)
+            continue;
+        if (ch->road == SimRoad::Tcp)
             shutdown(ch->fd, SHUT_RDWR);
-            close(ch->fd);
-            ch->fd = -1;
-            ch->alive = false;
-        }
+        close(ch->fd);
+        ch->fd = -1;
+        ch->alive = false;
+    }
+    // With the master gone the port under test sees the line drop (EIO, hang-up).
+    if (ptySlaveFd >= 0) {
+        close(ptySlaveFd);
+        ptySlaveFd = -1;
+    }
     Wake();
 }
 

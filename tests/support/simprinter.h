@@ -21,7 +21,7 @@
 // real-time status 10 04 n, the handshake 1F 28 63 0A 00 ..., the parameter request
 // 1F 28 70 00 00, other 1F 28 fn pL pH frames and 1F 28 10 fn nL nH frames
 // (Vendor), print-result requests 1D 28 48 06 00 30 30 id, protocol packages
-// (0x03 with a header that checks), the boot-catch byte 'a' (only while a boot
+// (0x03, command 0xFF or 0xFE, a header that checks), the boot-catch byte 'a' (only while a boot
 // catch is set), zero padding between frames, and Data for everything else
 // (consecutive data bytes form one growing frame).
 //
@@ -164,7 +164,8 @@ public:
     void SendStatus(unsigned char type, unsigned char b1, unsigned char b2, unsigned char b3, unsigned char b4,
                     unsigned char b5);
     void SendRaw(const Bytes& bytes);
-    // Closes every TCP connection (the peer sees the connection end).
+    // Closes every TCP connection (the peer sees the connection end) and the pty
+    // (the serial port under test sees the line drop; the pty cannot be used again).
     void HangUp();
 
     // The firmware image collected from packages 46 since the last begin (47/0),
