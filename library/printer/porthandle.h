@@ -8,14 +8,19 @@
 #include "protopackage.h"
 #include "receivedpackagelist.h"
 #include "statuspacket.h"
+#include "vqcomio_linux.h"
 #include "vqfileio.h"
 #include "vqfilter.h"
 #include "vqhexcmdgeneratorio.h"
 #include "vqioportconfiguration.h"
 #include "vqiosettingpackage.h"
 #include "vqlabelprinter.h"
+#include "vqlptio_linux.h"
 #include "vqmemoryio.h"
 #include "vqposprinter.h"
+#include "vqusbbaseonvidpidio_linux.h"
+#include "vqusbio_linux.h"
+#include "vqusbproductserialnumberio_linux.h"
 
 #include <atomic>
 #include <cstdint>
@@ -48,6 +53,11 @@ public:
     std::atomic<uint64_t> registrySerial{0};
 
     // Every transport, constructed closed.
+    VQComIO_linux comIO;
+    VQUsbIO_linux usbIO;
+    VQUsbBaseOnVidPidIO_linux usbVidPidIO;
+    VQUsbProductSerialNumberIO_linux usbProductSerialNumberIO;
+    VQLptIO_linux lptIO;
     VQFileIO fileIO;
     VQMemoryIO memoryIO;
     VQHexCmdGeneratorIO hexCmdGeneratorIO;
