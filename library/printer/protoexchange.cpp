@@ -46,6 +46,49 @@ bool CollectInOrder(const ProtoLink& link, uint16_t subCommand, std::deque<uint3
     return true;
 }
 
+// The retry rule of every WithRetry exchange: the list is cleared once (so a reply
+// left over from an earlier exchange cannot answer), then attempts 100 ms apart.
+template <class Attempt>
+bool Retry(const ProtoLink& link, int tries, Attempt attempt)
+{
+    ClearReceivedPackages(link);
+    for (int i = 0; i < tries && IsProtoWorkable(link); ++i) {
+        if (attempt())
+            return true;
+        std::this_thread::sleep_for(kRetryPause);
+    }
+    return false;
+}
+
+// The progress loop of both bulk transfers: a report before each window and one at
+// the end, a set cancel flag stops it with "Canceled". `step` moves the window at
+// `done` of at most `window` bytes and returns the bytes moved (0 ends the loop).
+template <class Step>
+uint64_t RunWindows(const ProtoLink& link, const char* tag, uint64_t total, uint64_t windowBytes,
+                    const int* cancel, ProtoProgressCallback progress, void* user, Step step)
+{
+    uint64_t done = 0;
+    for (;;) {
+        if (done >= total) {
+            Report(progress, user, tag, done, total);
+            break;
+        }
+        if (Canceled(cancel)) {
+            if (progress)
+                progress(tag, "Canceled", user);
+            break;
+        }
+        Report(progress, user, tag, done, total);
+        uint64_t moved = step(done, uint32_t(windowBytes < total - done ? windowBytes : total - done));
+        if (moved == 0)
+            break;
+        done += moved;
+        if (!IsProtoWorkable(link))
+            break;
+    }
+    return done;
+}
+
 } // namespace
 
 bool IsProtoWorkable(const ProtoLink& link)
@@ -88,13 +131,9 @@ bool SendPackageWithRetry(const ProtoLink& link, uint8_t command, uint16_t subCo
                           uint16_t n, const unsigned char* data, unsigned writeMs, unsigned replyMs,
                           ReceivedPackage* out, int tries)
 {
-    ClearReceivedPackages(link);
-    for (int i = 0; i < tries && IsProtoWorkable(link); ++i) {
-        if (SendAndWaitPackage(link, command, subCommand, parameter, n, data, writeMs, replyMs, out))
-            return true;
-        std::this_thread::sleep_for(kRetryPause);
-    }
-    return false;
+    return Retry(link, tries, [&] {
+        return SendAndWaitPackage(link, command, subCommand, parameter, n, data, writeMs, replyMs, out);
+    });
 }
 
 bool SendDataWindow(const ProtoLink& link, uint8_t command, uint16_t subCommand, uint32_t start, uint32_t length,
@@ -126,13 +165,9 @@ bool SendDataWindowWithRetry(const ProtoLink& link, uint8_t command, uint16_t su
 {
     if (!ChunkValid(chunk))
         return false;
-    ClearReceivedPackages(link);
-    for (int i = 0; i < tries && IsProtoWorkable(link); ++i) {
-        if (SendDataWindow(link, command, subCommand, start, length, data, chunk, writeMs, replyMs, acks))
-            return true;
-        std::this_thread::sleep_for(kRetryPause);
-    }
-    return false;
+    return Retry(link, tries, [&] {
+        return SendDataWindow(link, command, subCommand, start, length, data, chunk, writeMs, replyMs, acks);
+    });
 }
 
 bool RecvDataWindow(const ProtoLink& link, uint8_t command, uint16_t subCommand, uint32_t start, uint32_t length,
@@ -160,13 +195,9 @@ bool RecvDataWindowWithRetry(const ProtoLink& link, uint8_t command, uint16_t su
                              uint32_t length, unsigned writeMs, unsigned replyMs,
                              std::vector<ReceivedPackage>* replies, int tries)
 {
-    ClearReceivedPackages(link);
-    for (int i = 0; i < tries && IsProtoWorkable(link); ++i) {
-        if (RecvDataWindow(link, command, subCommand, start, length, writeMs, replyMs, replies))
-            return true;
-        std::this_thread::sleep_for(kRetryPause);
-    }
-    return false;
+    return Retry(link, tries, [&] {
+        return RecvDataWindow(link, command, subCommand, start, length, writeMs, replyMs, replies);
+    });
 }
 
 bool WritePackagesWithProgress(const ProtoLink& link, uint8_t command, uint16_t subCommand, uint32_t start,
@@ -174,7 +205,6 @@ bool WritePackagesWithProgress(const ProtoLink& link, uint8_t command, uint16_t 
                                unsigned writeMs, unsigned replyMs, int tries, const int* cancel,
                                ProtoProgressCallback progress, void* user)
 {
-    static const char kTag[] = "WriteData";
     if (total == 0)
         return true;
     // A zero window would never advance; chunks past 16 bits would be cut short.
@@ -183,26 +213,13 @@ bool WritePackagesWithProgress(const ProtoLink& link, uint8_t command, uint16_t 
     if (!IsProtoWorkable(link))
         return false;
     const uint64_t windowBytes = uint64_t(chunk) * packagesPerWindow;
-    uint32_t done = 0;
-    for (;;) {
-        if (done == total) {
-            Report(progress, user, kTag, done, total);
-            break;
-        }
-        if (Canceled(cancel)) {
-            if (progress)
-                progress(kTag, "Canceled", user);
-            break;
-        }
-        Report(progress, user, kTag, done, total);
-        uint32_t window = uint32_t(windowBytes < total - done ? windowBytes : total - done);
-        if (!SendDataWindowWithRetry(link, command, subCommand, start + done, window, data + done, chunk, writeMs,
-                                     replyMs, nullptr, tries))
-            break;
-        done += window;
-        if (!IsProtoWorkable(link))
-            break;
-    }
+    uint64_t done = RunWindows(link, "WriteData", total, windowBytes, cancel, progress, user,
+                               [&](uint64_t at, uint32_t window) -> uint64_t {
+                                   bool sent = SendDataWindowWithRetry(link, command, subCommand, uint32_t(start + at),
+                                                                       window, data + at, chunk, writeMs, replyMs,
+                                                                       nullptr, tries);
+                                   return sent ? window : 0;
+                               });
     return done == total;
 }
 
@@ -210,40 +227,24 @@ ReceivedPackage ReadDataWindows(const ProtoLink& link, uint8_t command, uint16_t
                                 uint32_t total, unsigned packagesPerWindow, unsigned writeMs, unsigned replyMs,
                                 int tries, const int* cancel, ProtoProgressCallback progress, void* user)
 {
-    static const char kTag[] = "ReadData";
     ReceivedPackage result;
     result.subCommand = subCommand;
     result.parameter = start;
     if (total == 0 || packagesPerWindow == 0 || !IsProtoWorkable(link))
         return result;
     const uint64_t windowBytes = uint64_t(packagesPerWindow) * kRecvPackageBytes;
-    // 64 bits: a printer may send more than asked.
-    uint64_t done = 0;
-    for (;;) {
-        if (done >= total) {
-            Report(progress, user, kTag, done, total);
-            break;
-        }
-        if (Canceled(cancel)) {
-            if (progress)
-                progress(kTag, "Canceled", user);
-            break;
-        }
-        Report(progress, user, kTag, done, total);
-        uint32_t window = uint32_t(windowBytes < total - done ? windowBytes : total - done);
-        std::vector<ReceivedPackage> replies;
-        RecvDataWindowWithRetry(link, command, subCommand, uint32_t(start + done), window, writeMs, replyMs,
-                                &replies, tries);
-        size_t got = 0;
-        for (const ReceivedPackage& r : replies) {
-            result.data.insert(result.data.end(), r.data.begin(), r.data.end());
-            got += r.data.size();
-        }
-        if (got == 0)
-            break;
-        done += got;
-        if (!IsProtoWorkable(link))
-            break;
-    }
+    // A printer may send more than asked: the loop ends once done reaches total.
+    RunWindows(link, "ReadData", total, windowBytes, cancel, progress, user,
+               [&](uint64_t at, uint32_t window) -> uint64_t {
+                   std::vector<ReceivedPackage> replies;
+                   RecvDataWindowWithRetry(link, command, subCommand, uint32_t(start + at), window, writeMs, replyMs,
+                                           &replies, tries);
+                   uint64_t got = 0;
+                   for (const ReceivedPackage& r : replies) {
+                       result.data.insert(result.data.end(), r.data.begin(), r.data.end());
+                       got += r.data.size();
+                   }
+                   return got;
+               });
     return result;
 }

@@ -1,20 +1,10 @@
 #include "statuspacket.h"
 
+#include "xorcheck.h"
+
 #include <cstring>
 
-namespace {
-
-unsigned char XorOf(const unsigned char* p, int n)
-{
-    unsigned char x = 0;
-    for (int i = 0; i < n; ++i)
-        x ^= p[i];
-    return x;
-}
-
-} // namespace
-
-unsigned char StatusPacketCheck(const unsigned char* first7) { return XorOf(first7, 7); }
+unsigned char StatusPacketCheck(const unsigned char* first7) { return XorBytes(first7, 7); }
 
 int ResyncStatusPacket(unsigned char* buffer, int n)
 {
@@ -22,7 +12,7 @@ int ResyncStatusPacket(unsigned char* buffer, int n)
         if (buffer[i] != kStatusPacketStart)
             continue;
         int rest = n - i;
-        if (rest < kStatusPacketSize || XorOf(buffer + i, kStatusPacketSize) == 0) {
+        if (rest < kStatusPacketSize || XorBytes(buffer + i, kStatusPacketSize) == 0) {
             std::memmove(buffer, buffer + i, size_t(rest));
             return rest;
         }
@@ -46,7 +36,7 @@ bool ParseStatusPacket(StatusPacketParser& parser, unsigned char c, StatusPacket
     parser.buffer[parser.count++] = c;
     if (parser.count < kStatusPacketSize)
         return false;
-    if (XorOf(parser.buffer, kStatusPacketSize) == 0 && parser.buffer[6] <= 9) {
+    if (XorBytes(parser.buffer, kStatusPacketSize) == 0 && parser.buffer[6] <= 9) {
         std::memcpy(packet->bytes, parser.buffer, kStatusPacketSize);
         parser.count = 0;
         return true;

@@ -1,6 +1,7 @@
 // Request/reply exchanges, data windows and the progress loops, against a
 // transport that answers each package it is written.
 #include "hexbytes.h"
+#include "packetbytes.h"
 #include "protoexchange.h"
 #include "vqio.h"
 
@@ -60,9 +61,6 @@ private:
     std::mutex m;
     std::vector<ReceivedPackage> requests;
 };
-
-Bytes Text(const char* s) { return Bytes(s, s + std::char_traits<char>::length(s)); }
-
 ReceivedPackage Reply(uint16_t sub, uint32_t param, Bytes data = {})
 {
     ReceivedPackage r;
@@ -81,7 +79,9 @@ struct Rig {
     Rig()
     {
         io.Open("sim");
-        io.respond = [](const ReceivedPackage& q) { return std::vector<ReceivedPackage>{Reply(q.subCommand, q.parameter)}; };
+        io.respond = [](const ReceivedPackage& q) {
+            return std::vector<ReceivedPackage>{Reply(q.subCommand, q.parameter)};
+        };
     }
 };
 
@@ -112,7 +112,7 @@ TEST(ProtoExchange, SendAndWaitTakesOnlyTheMatchingReply)
 {
     Rig rig;
     rig.io.respond = [](const ReceivedPackage& q) {
-        return std::vector<ReceivedPackage>{Reply(q.subCommand, q.parameter + 1, Text("other")),
+        return std::vector<ReceivedPackage>{Reply(q.subCommand, q.parameter + 1, TextBytes("other")),
                                             Reply(q.subCommand, q.parameter, HexBytes("AA BB"))};
     };
     ReceivedPackage out;
@@ -144,7 +144,8 @@ TEST(ProtoExchange, RetriesUntilAnswered)
     Rig rig;
     int calls = 0;
     rig.io.respond = [&calls](const ReceivedPackage& q) {
-        return ++calls < 3 ? std::vector<ReceivedPackage>{} : std::vector<ReceivedPackage>{Reply(q.subCommand, q.parameter)};
+        return ++calls < 3 ? std::vector<ReceivedPackage>{}
+                           : std::vector<ReceivedPackage>{Reply(q.subCommand, q.parameter)};
     };
     EXPECT_TRUE(SendPackageWithRetry(rig.link, 0xFF, 47, 0, 0, nullptr, 100, 30, nullptr, 6));
     EXPECT_EQ(calls, 3);
@@ -235,7 +236,8 @@ TEST(ProtoExchange, UnacknowledgedPackageFailsAfterAllTries)
 {
     Rig rig;
     rig.io.respond = [](const ReceivedPackage& q) {
-        return q.parameter == 256 ? std::vector<ReceivedPackage>{} : std::vector<ReceivedPackage>{Reply(q.subCommand, q.parameter)};
+        return q.parameter == 256 ? std::vector<ReceivedPackage>{}
+                                  : std::vector<ReceivedPackage>{Reply(q.subCommand, q.parameter)};
     };
     Bytes image(600, 1);
     ProgressLog log;
@@ -251,8 +253,8 @@ TEST(ProtoExchange, ZeroTotalSucceedsSilently)
 {
     Rig rig;
     ProgressLog log;
-    EXPECT_TRUE(WritePackagesWithProgress(rig.link, 0xFF, 46, 0, 0, nullptr, 256, 1, 100, 100, 1, nullptr,
-                                          &OnProgress, &log));
+    EXPECT_TRUE(
+        WritePackagesWithProgress(rig.link, 0xFF, 46, 0, 0, nullptr, 256, 1, 100, 100, 1, nullptr, &OnProgress, &log));
     EXPECT_TRUE(log.texts.empty());
     EXPECT_TRUE(rig.io.Requests().empty());
 }
@@ -289,8 +291,8 @@ TEST(ProtoExchange, ReadDataWindowsTable)
             return std::vector<ReceivedPackage>{Reply(q.subCommand, q.parameter, data)};
         };
         ProgressLog log;
-        ReceivedPackage got = ReadDataWindows(rig.link, 0xFF, 44, 0, row.total, row.perWindow, 100, 100, 1, nullptr,
-                                              &OnProgress, &log);
+        ReceivedPackage got =
+            ReadDataWindows(rig.link, 0xFF, 44, 0, row.total, row.perWindow, 100, 100, 1, nullptr, &OnProgress, &log);
         EXPECT_EQ(got.subCommand, 44);
         EXPECT_EQ(got.data.size(), row.expectBytes);
         EXPECT_EQ(rig.io.Requests().size(), row.expectRequests);

@@ -1,6 +1,7 @@
 // Protocol frames: exact request bytes, and the handle's parser with its checks
 // and resynchronisation.
 #include "hexbytes.h"
+#include "packetbytes.h"
 #include "protopackage.h"
 
 #include <gtest/gtest.h>
@@ -9,37 +10,17 @@
 
 namespace {
 
-Bytes Frame(uint8_t command, uint16_t sub, uint32_t param, const Bytes& data)
-{
-    ProtoPackage p;
-    p.command = command;
-    p.subCommand = sub;
-    p.parameter = param;
-    p.data = data;
-    return BuildProtoPackage(p);
-}
-
-Bytes Text(const char* s) { return Bytes(s, s + std::char_traits<char>::length(s)); }
-
-Bytes Cat(std::initializer_list<Bytes> parts)
-{
-    Bytes all;
-    for (const Bytes& p : parts)
-        all.insert(all.end(), p.begin(), p.end());
-    return all;
-}
-
 TEST(ProtoPackageBuild, ExactRequests)
 {
     struct Row {
         Bytes built;
         const char* hex;
     } rows[] = {
-        {Frame(0xFF, 32, 0, Text("DEVICE??")), "03 FF 20 00 00 00 00 00 08 00 D4 18 44 45 56 49 43 45 3F 3F"},
-        {Frame(0xFF, 47, 0, {}), "03 FF 2F 00 00 00 00 00 00 00 D3 00"},
-        {Frame(0xFF, 47, 0xFFFFFFFF, {}), "03 FF 2F 00 FF FF FF FF 00 00 D3 00"},
-        {Frame(0xFF, 63, 'V', {}), "03 FF 3F 00 56 00 00 00 00 00 95 00"},
-        {Frame(0xFE, 0x1234, 0x0A0B0C0D, HexBytes("01 02 04")), "03 FE 34 12 0D 0C 0B 0A 03 00 D8 07 01 02 04"},
+        {ProtoBytes(0xFF, 32, 0, TextBytes("DEVICE??")), "03 FF 20 00 00 00 00 00 08 00 D4 18 44 45 56 49 43 45 3F 3F"},
+        {ProtoBytes(0xFF, 47, 0, {}), "03 FF 2F 00 00 00 00 00 00 00 D3 00"},
+        {ProtoBytes(0xFF, 47, 0xFFFFFFFF, {}), "03 FF 2F 00 FF FF FF FF 00 00 D3 00"},
+        {ProtoBytes(0xFF, 63, 'V', {}), "03 FF 3F 00 56 00 00 00 00 00 95 00"},
+        {ProtoBytes(0xFE, 0x1234, 0x0A0B0C0D, HexBytes("01 02 04")), "03 FE 34 12 0D 0C 0B 0A 03 00 D8 07 01 02 04"},
     };
     for (const Row& r : rows)
         EXPECT_EQ(ToHex(r.built), r.hex);
@@ -77,8 +58,8 @@ std::string Describe(const std::vector<Parsed>& list)
 
 TEST(ProtoPackageParse, Table)
 {
-    const Bytes info = Frame(0xFE, 32, 0, Text("V1.23"));
-    const Bytes ack = Frame(0xFE, 46, 256, {});
+    const Bytes info = ProtoBytes(0xFE, 32, 0, TextBytes("V1.23"));
+    const Bytes ack = ProtoBytes(0xFE, 46, 256, {});
     Bytes badHeader = info;
     badHeader[10] ^= 0x40;
     Bytes badData = info;
@@ -114,7 +95,7 @@ TEST(ProtoPackageParse, ResyncKeepsAHeaderThatChecks)
     ProtoPackageParser parser;
     // Position 1 holds 0x03 and the eleven bytes from there form a header that
     // checks: it becomes the new start.
-    Bytes good = Frame(0xFF, 5, 7, {});
+    Bytes good = ProtoBytes(0xFF, 5, 7, {});
     Bytes header = Cat({HexBytes("03"), Bytes(good.begin(), good.begin() + 11)});
     std::copy(header.begin(), header.end(), parser.header);
     parser.headerCount = 12;
@@ -133,7 +114,7 @@ TEST(ProtoPackageParse, LargestPackage)
     Bytes data(65535);
     for (size_t i = 0; i < data.size(); ++i)
         data[i] = uint8_t(i * 7 + 3);
-    std::vector<Parsed> out = ParseAll(Frame(0xFF, 44, 0x10000, data));
+    std::vector<Parsed> out = ParseAll(ProtoBytes(0xFF, 44, 0x10000, data));
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].data, data);
 }

@@ -2,6 +2,7 @@
 // pseudo-terminal: the handle's receive path and the tool's own receiver.
 #include "handleregistry.h"
 #include "hexbytes.h"
+#include "packetbytes.h"
 #include "porthandle.h"
 #include "protohandle.h"
 #include "quillomat.h"
@@ -17,9 +18,6 @@
 #include <thread>
 
 namespace {
-
-Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
-
 // A handle wired to a serial port whose other end is the simulated printer.
 struct PtyRig {
     SimPrinter printer;
@@ -116,13 +114,13 @@ TEST(ProtoOverPty, FlashReadAndStaleReplies)
     stale.command = 0xFE;
     stale.subCommand = 63;
     stale.parameter = 'V';
-    stale.data = Text("11");
+    stale.data = TextBytes("11");
     rig.printer.SendRaw(BuildProtoPackage(stale));
     for (int i = 0; i < 2000 && rig.h->receivedPackages.Count() == 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ReceivedPackage battery;
     ASSERT_TRUE(SendPackageWithRetry(rig.h, 0xFF, 63, 'V', 0, nullptr, 1000, 1000, &battery, 1));
-    EXPECT_EQ(battery.data, Text("85"));
+    EXPECT_EQ(battery.data, TextBytes("85"));
 }
 
 TEST(ProtoOverPty, StatusReportsReachTheGetters)
@@ -146,7 +144,7 @@ TEST(ProtoOverPty, ToolReceiverAsksForTheDevice)
     VQComIO_linux com;
     ASSERT_TRUE(com.Open(printer.PtyPath().c_str(), 115200, 8, 0, 0, 0));
     VQIOProtoPackage package(&com);
-    const Bytes question = Text("DEVICE??");
+    const Bytes question = TextBytes("DEVICE??");
     unsigned char answer[300] = {};
     uint16_t length = 0;
     ASSERT_TRUE(package.SendPackageAndRecvResponseWithRetry(0xFF, 32, 0, 8, question.data(), 0xFE, &length, answer,

@@ -2,6 +2,7 @@
 // the events, whatever the chunking of the stream.
 #include "handleregistry.h"
 #include "hexbytes.h"
+#include "packetbytes.h"
 #include "porthandle.h"
 #include "protopackage.h"
 #include "quillomat.h"
@@ -14,33 +15,6 @@
 #include <string>
 
 namespace {
-
-Bytes Cat(std::initializer_list<Bytes> parts)
-{
-    Bytes all;
-    for (const Bytes& p : parts)
-        all.insert(all.end(), p.begin(), p.end());
-    return all;
-}
-
-Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
-
-Bytes Packet(const std::string& first7)
-{
-    Bytes b = HexBytes(first7);
-    b.push_back(StatusPacketCheck(b.data()));
-    return b;
-}
-
-Bytes Proto(uint16_t sub, uint32_t param, const Bytes& data)
-{
-    ProtoPackage p;
-    p.command = 0xFE;
-    p.subCommand = sub;
-    p.parameter = param;
-    p.data = data;
-    return BuildProtoPackage(p);
-}
 
 // A registered handle, released (and so destroyed) at the end.
 struct LiveHandle {
@@ -81,7 +55,10 @@ void OnReceived(void*, const unsigned char* data, int length, void*)
 void OnWritten(void*, const unsigned char*, int length, void*) { g_log->Add("written:" + std::to_string(length)); }
 void OnPrinted(void*, uint32_t n, void*) { g_log->Add("printed:" + std::to_string(n)); }
 void OnCounted(void*, uint32_t n, void*) { g_log->Add("received:" + std::to_string(n)); }
-void OnStatus(void*, uint64_t e, uint64_t i, void*) { g_log->Add("status:" + std::to_string(e) + "/" + std::to_string(i)); }
+void OnStatus(void*, uint64_t e, uint64_t i, void*)
+{
+    g_log->Add("status:" + std::to_string(e) + "/" + std::to_string(i));
+}
 
 struct Listening {
     EventLog log;
@@ -158,16 +135,17 @@ struct Row {
 
 TEST(ReceiveDispatcher, SameOutcomeWholeAndByteByByte)
 {
-    const Bytes type0 = Packet("53 01 02 03 04 05 00");
-    const Bytes info = Proto(32, 0, Text("V1.23"));
-    const Bytes inner = Proto(46, 256, Packet("53 00 00 00 00 00 05"));
+    const Bytes type0 = StatusBytes("53 01 02 03 04 05 00");
+    const Bytes info = ProtoBytes(0xFE, 32, 0, TextBytes("V1.23"));
+    const Bytes inner = ProtoBytes(0xFE, 46, 256, StatusBytes("53 00 00 00 00 00 05"));
     const Row rows[] = {
-        {"status then AB", Cat({type0, Text("AB")}), "41 42", "status:3/2 ", ""},
-        {"plain text", Text("XYZ"), "58 59 5A", "", ""},
-        {"type 10 goes to the ring", Packet("53 01 02 03 04 05 0A"), ToHex(Packet("53 01 02 03 04 05 0A")), "", ""},
-        {"counts", Cat({Packet("53 10 27 00 00 00 02"), Packet("53 00 00 27 10 00 03")}), "",
+        {"status then AB", Cat({type0, TextBytes("AB")}), "41 42", "status:3/2 ", ""},
+        {"plain text", TextBytes("XYZ"), "58 59 5A", "", ""},
+        {"type 10 goes to the ring", StatusBytes("53 01 02 03 04 05 0A"), ToHex(StatusBytes("53 01 02 03 04 05 0A")),
+         "", ""},
+        {"counts", Cat({StatusBytes("53 10 27 00 00 00 02"), StatusBytes("53 00 00 27 10 00 03")}), "",
          "printed:10000 received:10000 ", ""},
-        {"type 6 error bits", Packet("53 01 02 00 00 00 06"), "", "status:66048/0 ", ""},
+        {"type 6 error bits", StatusBytes("53 01 02 00 00 00 06"), "", "status:66048/0 ", ""},
         // A package reaches the ring too: the status parser sees plain data.
         {"package in ring and list", info, ToHex(info), "", "32/0:56 31 2E 32 33 "},
         // The status parser takes a packet out of a package's data; the package keeps it.
@@ -200,26 +178,26 @@ TEST(ReceiveDispatcher, SameOutcomeWholeAndByteByByte)
 TEST(ReceiveDispatcher, TrailingSHeldUntilEightBytes)
 {
     LiveHandle live;
-    const Bytes a = Text("ABS12");
+    const Bytes a = TextBytes("ABS12");
     OnPortReceived(a.data(), int(a.size()), live.h);
     EXPECT_EQ(ToHex(live.Ring()), "41 42");
-    const Bytes b = Text("3456");
+    const Bytes b = TextBytes("3456");
     OnPortReceived(b.data(), int(b.size()), live.h);
     EXPECT_EQ(ToHex(live.Ring()), "");
-    const Bytes c = Text("7");
+    const Bytes c = TextBytes("7");
     OnPortReceived(c.data(), int(c.size()), live.h);
-    EXPECT_EQ(ToHex(live.Ring()), ToHex(Text("S1234567")));
+    EXPECT_EQ(ToHex(live.Ring()), ToHex(TextBytes("S1234567")));
 }
 
 TEST(ReceiveDispatcher, DeviceInformationClearedBeforeEachCopy)
 {
     LiveHandle live;
     Bytes longText(300, 'L');
-    Bytes first = Proto(32, 0, longText);
+    Bytes first = ProtoBytes(0xFE, 32, 0, longText);
     OnPortReceived(first.data(), int(first.size()), live.h);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(live.h->deviceInfo)), std::string(255, 'L'));
     EXPECT_NE(live.h->deviceInfoTimeMs, 0u);
-    Bytes second = Proto(32, 0, Text("V1.23"));
+    Bytes second = ProtoBytes(0xFE, 32, 0, TextBytes("V1.23"));
     OnPortReceived(second.data(), int(second.size()), live.h);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(live.h->deviceInfo)), "V1.23");
     EXPECT_EQ(live.h->deviceInfo[255], 0);
@@ -229,10 +207,11 @@ TEST(ReceiveDispatcher, ChallengeAnswerStoredAndCompared)
 {
     LiveHandle live;
     EXPECT_EQ(ZK_TripleDES_GetEncryptionResult(live.h), 0);
-    Bytes wrong = Proto(32, 1, Bytes(8, 0));
+    Bytes wrong = ProtoBytes(0xFE, 32, 1, Bytes(8, 0));
     OnPortReceived(wrong.data(), int(wrong.size()), live.h);
     EXPECT_EQ(ZK_TripleDES_GetEncryptionResult(live.h), 0);
-    Bytes right = Proto(32, 1, Bytes(live.h->challenge.challengeExpected, live.h->challenge.challengeExpected + 8));
+    Bytes right =
+        ProtoBytes(0xFE, 32, 1, Bytes(live.h->challenge.challengeExpected, live.h->challenge.challengeExpected + 8));
     OnPortReceived(right.data(), int(right.size()), live.h);
     EXPECT_EQ(ZK_TripleDES_GetEncryptionResult(live.h), 1);
 }
@@ -248,7 +227,7 @@ TEST(ReceiveDispatcher, FullRingDropsUntilRead)
         unsigned char c;
         live.h->dataRing.Pop(&c);
     }
-    Bytes more = Text("yz");
+    Bytes more = TextBytes("yz");
     OnPortReceived(more.data(), int(more.size()), live.h);
     Bytes ring = live.Ring();
     ASSERT_EQ(ring.size(), ByteRing::kSize - 1);
@@ -259,7 +238,7 @@ TEST(ReceiveDispatcher, WrittenEventAndStaleHandles)
 {
     Listening listening;
     LiveHandle live;
-    const Bytes b = Text("abc");
+    const Bytes b = TextBytes("abc");
     OnPortWritten(b.data(), 3, live.h);
     int unknown = 0;
     OnPortWritten(b.data(), 3, &unknown);
@@ -271,8 +250,9 @@ TEST(ReceiveDispatcher, WrittenEventAndStaleHandles)
 TEST(PrinterStatusExports, GettersReadTheBlock)
 {
     LiveHandle live;
-    const Bytes s = Cat({Packet("53 00 11 22 00 02 00"), Packet("53 AA BB 00 00 00 06"), Packet("53 12 34 08 CB 01 01"),
-                         Packet("53 10 27 00 00 00 02"), Packet("53 00 00 00 07 00 03")});
+    const Bytes s = Cat({StatusBytes("53 00 11 22 00 02 00"), StatusBytes("53 AA BB 00 00 00 06"),
+                         StatusBytes("53 12 34 08 CB 01 01"), StatusBytes("53 10 27 00 00 00 02"),
+                         StatusBytes("53 00 00 00 07 00 03")});
     OnPortReceived(s.data(), int(s.size()), live.h);
     uint64_t e = 0, i = 0, t = 0;
     ASSERT_EQ(ZK_Printer_GetPrinterStatusInfo(live.h, &e, &i, &t), 1);

@@ -2,6 +2,7 @@
 // answers, over TCP, a pty and UDP.
 #include "handshake.h"
 #include "hexbytes.h"
+#include "packetbytes.h"
 #include "protopackage.h"
 #include "simprinter.h"
 
@@ -20,26 +21,6 @@
 #include <thread>
 
 namespace {
-
-Bytes Cat(std::initializer_list<Bytes> parts)
-{
-    Bytes all;
-    for (const Bytes& p : parts)
-        all.insert(all.end(), p.begin(), p.end());
-    return all;
-}
-
-Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
-
-Bytes Proto(uint16_t sub, uint32_t param, const Bytes& data = {}, uint8_t command = 0xFF)
-{
-    ProtoPackage p;
-    p.command = command;
-    p.subCommand = sub;
-    p.parameter = param;
-    p.data = data;
-    return BuildProtoPackage(p);
-}
 
 // A blocking loopback client with bounded reads.
 class Peer {
@@ -98,7 +79,8 @@ public:
         Bytes got;
         auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (got.size() < count) {
-            int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count());
+            int left = int(
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count());
             if (left <= 0)
                 break;
             pollfd p{fd, POLLIN, 0};
@@ -134,12 +116,12 @@ Bytes Handshake(unsigned char interfaceCode)
 
 TEST(SimPrinterFrames, WholeAndByteByByteGiveTheSameFrames)
 {
-    const Bytes stream = Cat({HexBytes("10 05 FF 01 02 10 05 FF 01 02"), Proto(32, 1, Text("ABCDEFGH")),
-                              Proto(32, 0, Text("DEVICE??")), Handshake(2), HexBytes("00 00 00"),
-                              HexBytes("1F 28 70 00 00"), Text("He\x03llo\n"), HexBytes("00 1B 40"),
-                              HexBytes("10 04 01 10 04 02"), HexBytes("1D 28 48 06 00 30 30 07 00 00 00"),
-                              HexBytes("1F 28 10 08 03 00 01 41 42"), HexBytes("1F 28 0F 04 00 1F 4B 01 55"),
-                              HexBytes("10 05 01"), Bytes(61, 0), HexBytes("03 FF 02")});
+    const Bytes stream =
+        Cat({HexBytes("10 05 FF 01 02 10 05 FF 01 02"), ProtoBytes(0xFF, 32, 1, TextBytes("ABCDEFGH")),
+             ProtoBytes(0xFF, 32, 0, TextBytes("DEVICE??")), Handshake(2), HexBytes("00 00 00"),
+             HexBytes("1F 28 70 00 00"), TextBytes("He\x03llo\n"), HexBytes("00 1B 40"), HexBytes("10 04 01 10 04 02"),
+             HexBytes("1D 28 48 06 00 30 30 07 00 00 00"), HexBytes("1F 28 10 08 03 00 01 41 42"),
+             HexBytes("1F 28 0F 04 00 1F 4B 01 55"), HexBytes("10 05 01"), Bytes(61, 0), HexBytes("03 FF 02")});
     const std::string kinds = "ClearBuffer ClearBuffer Proto Proto Handshake Padding ParameterRequest Data "
                               "RealTimeStatus RealTimeStatus PrintResultRequest Vendor Vendor ClearError ";
     std::vector<std::vector<SimFrame>> results;
@@ -170,7 +152,7 @@ TEST(SimPrinterFrames, WholeAndByteByByteGiveTheSameFrames)
     EXPECT_EQ(f[9].statusRequest, 2);
     EXPECT_EQ(f[10].printResultId, 7u);
     EXPECT_EQ(f[3].subCommand, 32);
-    EXPECT_EQ(ToHex(f[3].data), ToHex(Text("DEVICE??")));
+    EXPECT_EQ(ToHex(f[3].data), ToHex(TextBytes("DEVICE??")));
 }
 
 TEST(SimPrinterAnswers, OpenConversationOverTcp)
@@ -184,10 +166,10 @@ TEST(SimPrinterAnswers, OpenConversationOverTcp)
         return a;
     });
     Peer peer(Peer::Tcp(printer.TcpPort()));
-    peer.Send(Cat({HexBytes("10 05 FF 01 02"), Proto(32, 1, Text("ABCDEFGH")), Proto(32, 0, Text("DEVICE??")),
-                   Handshake(2)}));
-    const Bytes challengeReply = Proto(32, 1, Text("BCDEFGHI"), 0xFE);
-    const Bytes infoReply = Proto(32, 0, Text("SIM-80 V1.00 Para_Readable"), 0xFE);
+    peer.Send(Cat({HexBytes("10 05 FF 01 02"), ProtoBytes(0xFF, 32, 1, TextBytes("ABCDEFGH")),
+                   ProtoBytes(0xFF, 32, 0, TextBytes("DEVICE??")), Handshake(2)}));
+    const Bytes challengeReply = ProtoBytes(0xFE, 32, 1, TextBytes("BCDEFGHI"));
+    const Bytes infoReply = ProtoBytes(0xFE, 32, 0, TextBytes("SIM-80 V1.00 Para_Readable"));
     uint16_t answer = HandshakeAnswer(kToken);
     const Bytes type1 = SimPrinter::StatusPacketBytes(1, uint8_t(answer >> 8), uint8_t(answer), 8, 203, 0);
     const Bytes type0 = SimPrinter::StatusPacketBytes(0, 0, 0, 0, 0, 2);
@@ -195,7 +177,7 @@ TEST(SimPrinterAnswers, OpenConversationOverTcp)
     EXPECT_EQ(ToHex(peer.Read(expect.size())), ToHex(expect));
 
     peer.Send(HexBytes("1F 28 70 00 00"));
-    const Bytes params = Cat({Text("Model:SIM-80\nSpeedLimit:150\n"), HexBytes("00")});
+    const Bytes params = Cat({TextBytes("Model:SIM-80\nSpeedLimit:150\n"), HexBytes("00")});
     EXPECT_EQ(ToHex(peer.Read(params.size())), ToHex(params));
 }
 
@@ -209,12 +191,12 @@ TEST(SimPrinterAnswers, KnobsChangeTheAnswers)
     printer.SetOffline(true);
     printer.SetPrintResult(SimPrinter::PrintResult::WrongId);
     printer.SetNoAck(46, 256, 1);
-    peer.Send(Cat({Handshake(3), HexBytes("10 04 01 1D 28 48 06 00 30 30 03 00 00 00"), Proto(46, 256, Text("x")),
-                   Proto(46, 256, Text("x"))}));
+    peer.Send(Cat({Handshake(3), HexBytes("10 04 01 1D 28 48 06 00 30 30 03 00 00 00"),
+                   ProtoBytes(0xFF, 46, 256, TextBytes("x")), ProtoBytes(0xFF, 46, 256, TextBytes("x"))}));
     uint16_t wrong = HandshakeAnswer(kToken) ^ 0xA5A5;
     const Bytes expect = Cat({SimPrinter::StatusPacketBytes(1, uint8_t(wrong >> 8), uint8_t(wrong), 8, 203, 0),
                               SimPrinter::StatusPacketBytes(0, 0, 0, 0, 0, 1), HexBytes("1A"),
-                              HexBytes("37 22 04 00 00 00 00"), Proto(46, 256, {}, 0xFE)});
+                              HexBytes("37 22 04 00 00 00 00"), ProtoBytes(0xFE, 46, 256)});
     EXPECT_EQ(ToHex(peer.Read(expect.size())), ToHex(expect));
     EXPECT_EQ(printer.FirmwareImage().size(), 257u);
 }
@@ -228,7 +210,8 @@ TEST(SimPrinterAnswers, PlainReplyEndingNearAnSIsFollowedByANeutralPacket)
     peer.Send(HexBytes("1F 28 70 00 00"));
     Bytes got = peer.Read(18 + 8);
     ASSERT_EQ(got.size(), 26u);
-    EXPECT_EQ(ToHex(Bytes(got.begin(), got.begin() + 18)), ToHex(Cat({Text("SpeedLimit:150 OS"), HexBytes("00")})));
+    EXPECT_EQ(ToHex(Bytes(got.begin(), got.begin() + 18)),
+              ToHex(Cat({TextBytes("SpeedLimit:150 OS"), HexBytes("00")})));
     EXPECT_EQ(got[18], 0x53);
     EXPECT_EQ(got[24], 0x05); // type 5 changes nothing
 }
@@ -244,10 +227,12 @@ TEST(SimPrinterAnswers, FlashBatterySerialAndBootCatchOverAPty)
     printer.SetBootCatchAfter(3);
     Peer peer(Peer::Tty(printer.PtyPath()));
     ASSERT_GE(peer.fd, 0);
-    peer.Send(Cat({Proto(44, 0x1000 + 290), Proto(63, 'V'), Proto(63, 'N'), Text("aaa")}));
+    peer.Send(Cat(
+        {ProtoBytes(0xFF, 44, 0x1000 + 290), ProtoBytes(0xFF, 63, 'V'), ProtoBytes(0xFF, 63, 'N'), TextBytes("aaa")}));
     Bytes flashBytes = Cat({Bytes(flash.begin() + 290, flash.end()), Bytes(6, 0xFF)});
-    const Bytes expect = Cat({Proto(44, 0x1000 + 290, flashBytes, 0xFE), Proto(63, 'V', Text("85"), 0xFE),
-                              Proto(63, 'N', Text("SN20240719001"), 0xFE), Text("a")});
+    const Bytes expect =
+        Cat({ProtoBytes(0xFE, 44, 0x1000 + 290, flashBytes), ProtoBytes(0xFE, 63, 'V', TextBytes("85")),
+             ProtoBytes(0xFE, 63, 'N', TextBytes("SN20240719001")), TextBytes("a")});
     EXPECT_EQ(ToHex(peer.Read(expect.size())), ToHex(expect));
     EXPECT_EQ(printer.Frames(SimFrameKind::BootCatch).size(), 3u);
 }
@@ -258,9 +243,9 @@ TEST(SimPrinterAnswers, UdpRepliesToTheSender)
     ASSERT_TRUE(printer.StartUdp());
     printer.SetCorruptChecks(true);
     Peer peer(Peer::Udp(printer.UdpPort()));
-    peer.Send(Proto(32, 0, Text("DEVICE??")));
+    peer.Send(ProtoBytes(0xFF, 32, 0, TextBytes("DEVICE??")));
     Bytes reply = peer.Read(12 + 26);
-    Bytes good = Proto(32, 0, Text("SIM-80 V1.00 Para_Readable"), 0xFE);
+    Bytes good = ProtoBytes(0xFE, 32, 0, TextBytes("SIM-80 V1.00 Para_Readable"));
     ASSERT_EQ(reply.size(), good.size());
     EXPECT_NE(reply[10], good[10]);
     EXPECT_NE(reply[11], good[11]);

@@ -1,5 +1,6 @@
 // Status packets picked out of the received stream, and what they store.
 #include "hexbytes.h"
+#include "packetbytes.h"
 #include "statuspacket.h"
 
 #include <gtest/gtest.h>
@@ -33,25 +34,7 @@ ParseOutput Parse(const Bytes& stream, size_t piece = 0)
     }
     out.held = parser.count;
     return out;
-}
-
-// A packet with its XOR byte filled in: "53 b1 b2 b3 b4 b5 type".
-Bytes Packet(const std::string& first7)
-{
-    Bytes b = HexBytes(first7);
-    b.push_back(StatusPacketCheck(b.data()));
-    return b;
-}
-
-Bytes Cat(std::initializer_list<Bytes> parts)
-{
-    Bytes all;
-    for (const Bytes& p : parts)
-        all.insert(all.end(), p.begin(), p.end());
-    return all;
-}
-
-struct ParseRow {
+}struct ParseRow {
     const char* name;
     Bytes stream;
     Bytes data;                  // released as plain data, in order
@@ -61,10 +44,10 @@ struct ParseRow {
 
 TEST(StatusPacketParse, Table)
 {
-    const Bytes type0 = Packet("53 01 02 03 04 05 00");
-    const Bytes type9 = Packet("53 00 00 00 00 00 09");
-    const Bytes type10 = Packet("53 01 02 03 04 05 0A");
-    const Bytes inner = Packet("53 11 22 33 44 55 02");
+    const Bytes type0 = StatusBytes("53 01 02 03 04 05 00");
+    const Bytes type9 = StatusBytes("53 00 00 00 00 00 09");
+    const Bytes type10 = StatusBytes("53 01 02 03 04 05 0A");
+    const Bytes inner = StatusBytes("53 11 22 33 44 55 02");
     Bytes badLast = type0;
     badLast[7] ^= 0xFF;
     const ParseRow rows[] = {
@@ -116,7 +99,7 @@ TEST(StatusPacketParse, HeldBytesReleasedInOrderWhenNoPacketForms)
 TEST(StatusPacketResync, FirstQualifyingS)
 {
     // A later 'S' with eight bytes behind it qualifies only when those XOR to 0.
-    Bytes valid = Packet("53 01 02 03 04 05 00");
+    Bytes valid = StatusBytes("53 01 02 03 04 05 00");
     Bytes buf = Cat({HexBytes("53 53 00 00 00 00 00 00 00"), valid});
     EXPECT_EQ(ResyncStatusPacket(buf.data(), int(buf.size())), 8);
     EXPECT_EQ(ToHex(Bytes(buf.begin(), buf.begin() + 8)), ToHex(valid));
@@ -199,7 +182,7 @@ TEST(StatusPacketApply, EachTypeOnAFreshBlock)
     for (const ApplyRow& row : rows) {
         SCOPED_TRACE(row.packet);
         StatusPacket p;
-        Bytes b = Packet(row.packet);
+        Bytes b = StatusBytes(row.packet);
         std::copy(b.begin(), b.end(), p.bytes);
         PrinterStatusBlock block;
         EXPECT_EQ(ApplyStatusPacket(block, p, now), row.event);
@@ -211,7 +194,7 @@ TEST(StatusPacketApply, ErrorWordsKeepTheOtherType)
 {
     PrinterStatusBlock block;
     StatusPacket t6, t0;
-    Bytes b6 = Packet("53 AA BB 00 00 00 06"), b0 = Packet("53 00 11 22 00 02 00");
+    Bytes b6 = StatusBytes("53 AA BB 00 00 00 06"), b0 = StatusBytes("53 00 11 22 00 02 00");
     std::copy(b6.begin(), b6.end(), t6.bytes);
     std::copy(b0.begin(), b0.end(), t0.bytes);
     ApplyStatusPacket(block, t6, 1);

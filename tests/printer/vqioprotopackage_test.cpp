@@ -1,6 +1,7 @@
 // The tool's own protocol receiver over a transport it reads itself.
 #include "fakeclock.h"
 #include "hexbytes.h"
+#include "packetbytes.h"
 #include "protopackage.h"
 #include "scriptedio.h"
 #include "vqioprotopackage.h"
@@ -10,24 +11,6 @@
 #include <string>
 
 namespace {
-
-Bytes Frame(uint8_t command, uint16_t sub, uint32_t param, const Bytes& data)
-{
-    ProtoPackage p;
-    p.command = command;
-    p.subCommand = sub;
-    p.parameter = param;
-    p.data = data;
-    return BuildProtoPackage(p);
-}
-
-Bytes Cat(std::initializer_list<Bytes> parts)
-{
-    Bytes all;
-    for (const Bytes& p : parts)
-        all.insert(all.end(), p.begin(), p.end());
-    return all;
-}
 
 struct RecvRow {
     const char* name;
@@ -42,18 +25,20 @@ struct RecvRow {
 
 TEST(VQIOProtoPackageRecv, Table)
 {
-    const Bytes info = Frame(0xFE, 32, 0, Bytes(300, 0x41));
-    Bytes badHeader = Frame(0xFE, 32, 0, HexBytes("31 32"));
+    const Bytes info = ProtoBytes(0xFE, 32, 0, Bytes(300, 0x41));
+    Bytes badHeader = ProtoBytes(0xFE, 32, 0, HexBytes("31 32"));
     badHeader[10] ^= 0x10;
-    Bytes badData = Frame(0xFE, 32, 0, HexBytes("31 32"));
+    Bytes badData = ProtoBytes(0xFE, 32, 0, HexBytes("31 32"));
     badData[11] ^= 0x10;
     const RecvRow rows[] = {
         {"fits exactly", info, false, 300, true, 32, 0, 300},
-        {"one byte too long", Frame(0xFE, 32, 0, Bytes(301, 0x41)), false, 300, false, 32, 0, 301},
-        {"wrong command skipped", Cat({Frame(0xFF, 1, 2, {}), Frame(0xFE, 5, 6, {})}), false, 10, true, 5, 6, 0},
-        {"noise first", Cat({HexBytes("00 03 03 FD"), Frame(0xFE, 5, 6, HexBytes("01"))}), false, 10, true, 5, 6, 1},
+        {"one byte too long", ProtoBytes(0xFE, 32, 0, Bytes(301, 0x41)), false, 300, false, 32, 0, 301},
+        {"wrong command skipped", Cat({ProtoBytes(0xFF, 1, 2, {}), ProtoBytes(0xFE, 5, 6, {})}), false, 10, true, 5, 6,
+         0},
+        {"noise first", Cat({HexBytes("00 03 03 FD"), ProtoBytes(0xFE, 5, 6, HexBytes("01"))}), false, 10, true, 5, 6,
+         1},
         {"header check off takes a bad header", badHeader, false, 10, true, 32, 0, 2},
-        {"header check on skips it", Cat({badHeader, Frame(0xFE, 7, 8, {})}), true, 10, true, 7, 8, 0},
+        {"header check on skips it", Cat({badHeader, ProtoBytes(0xFE, 7, 8, {})}), true, 10, true, 7, 8, 0},
         {"data check never made", badData, true, 10, true, 32, 0, 2},
         {"nothing", {}, false, 10, false, 0, 0, 0},
     };
@@ -109,16 +94,16 @@ TEST(VQIOProtoPackageExchange, DeviceQueryWithRetry)
     ScriptedIO io;
     io.Open("pty");
     // The first answer carries the wrong parameter, so a second try is made.
-    io.Feed(Frame(0xFE, 32, 1, HexBytes("58")));
+    io.Feed(ProtoBytes(0xFE, 32, 1, HexBytes("58")));
     VQIOProtoPackage package(&io);
     const Bytes text = HexBytes("44 45 56 49 43 45 3F 3F");
     uint16_t length = 0;
     Bytes buffer(300);
-    EXPECT_FALSE(package.SendPackageAndRecvResponseWithRetry(0xFF, 32, 0, 8, text.data(), 0xFE, &length,
-                                                             buffer.data(), 300, 2000, 1));
-    io.ReplyToEachWrite(Frame(0xFE, 32, 0, HexBytes("50 61 72 61")));
-    EXPECT_TRUE(package.SendPackageAndRecvResponseWithRetry(0xFF, 32, 0, 8, text.data(), 0xFE, &length,
-                                                            buffer.data(), 300, 2000, 3));
+    EXPECT_FALSE(package.SendPackageAndRecvResponseWithRetry(0xFF, 32, 0, 8, text.data(), 0xFE, &length, buffer.data(),
+                                                             300, 2000, 1));
+    io.ReplyToEachWrite(ProtoBytes(0xFE, 32, 0, HexBytes("50 61 72 61")));
+    EXPECT_TRUE(package.SendPackageAndRecvResponseWithRetry(0xFF, 32, 0, 8, text.data(), 0xFE, &length, buffer.data(),
+                                                            300, 2000, 3));
     EXPECT_EQ(length, 4);
     EXPECT_EQ(ToHex(buffer.data(), 4), "50 61 72 61");
     EXPECT_EQ(io.ClearReadBufferCount(), 2);

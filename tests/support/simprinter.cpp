@@ -5,6 +5,7 @@
 #include "protopackage.h"
 #include "statuspacket.h"
 #include "tripledes.h"
+#include "xorcheck.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -28,14 +29,6 @@ uint64_t NowMonoMs()
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return uint64_t(ts.tv_sec) * 1000u + uint64_t(ts.tv_nsec) / 1000000u;
-}
-
-unsigned char XorOf(const unsigned char* p, size_t n)
-{
-    unsigned char x = 0;
-    for (size_t i = 0; i < n; ++i)
-        x ^= p[i];
-    return x;
 }
 
 void SetNonBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
@@ -477,7 +470,7 @@ void SimPrinter::Classify(Channel& ch)
                 m = Match::Need;
                 break;
             }
-            if (XorOf(p, 10) != p[10])
+            if (XorBytes(p, 10) != p[10])
                 break;
             size_t length = size_t(p[8] | p[9] << 8);
             if (n < kProtoHeaderSize + length) {
@@ -489,7 +482,7 @@ void SimPrinter::Classify(Channel& ch)
             f.subCommand = uint16_t(p[2] | p[3] << 8);
             f.parameter = uint32_t(p[4]) | uint32_t(p[5]) << 8 | uint32_t(p[6]) << 16 | uint32_t(p[7]) << 24;
             f.data.assign(p + kProtoHeaderSize, p + kProtoHeaderSize + length);
-            f.dataCheckOk = XorOf(f.data.data(), length) == p[11];
+            f.dataCheckOk = XorBytes(f.data.data(), length) == p[11];
             total = kProtoHeaderSize + length;
             m = Match::Yes;
             break;
@@ -780,8 +773,8 @@ bool SimPrinter::WaitForFrames(SimFrameKind kind, size_t count, int timeoutMs)
 {
     return WaitFor(
         [kind, count](const std::vector<SimFrame>& all) {
-            return size_t(std::count_if(all.begin(), all.end(), [kind](const SimFrame& f) { return f.kind == kind; })) >=
-                   count;
+            auto same = [kind](const SimFrame& f) { return f.kind == kind; };
+            return size_t(std::count_if(all.begin(), all.end(), same)) >= count;
         },
         timeoutMs);
 }
