@@ -10,12 +10,11 @@
 #include "simprinter.h"
 #include "vqcomio_linux.h"
 #include "vqioprotopackage.h"
+#include "waituntil.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 namespace {
 // A handle wired to a serial port whose other end is the simulated printer.
@@ -116,8 +115,7 @@ TEST(ProtoOverPty, FlashReadAndStaleReplies)
     stale.parameter = 'V';
     stale.data = TextBytes("11");
     rig.printer.SendRaw(BuildProtoPackage(stale));
-    for (int i = 0; i < 2000 && rig.h->receivedPackages.Count() == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(WaitUntil([&] { return rig.h->receivedPackages.Count() == 1; }));
     ReceivedPackage battery;
     ASSERT_TRUE(SendPackageWithRetry(rig.h, 0xFF, 63, 'V', 0, nullptr, 1000, 1000, &battery, 1));
     EXPECT_EQ(battery.data, TextBytes("85"));
@@ -130,10 +128,7 @@ TEST(ProtoOverPty, StatusReportsReachTheGetters)
     rig.printer.SendStatus(2, 0x10, 0x27, 0, 0, 0);
     uint32_t printed = 0;
     uint64_t t = 0;
-    for (int i = 0; i < 2000 && t == 0; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        ZK_Printer_GetPrinterPrintedInfo(rig.h, &printed, &t);
-    }
+    EXPECT_TRUE(WaitUntil([&] { return ZK_Printer_GetPrinterPrintedInfo(rig.h, &printed, &t) == 1 && t != 0; }));
     EXPECT_EQ(printed, 10000u);
 }
 
@@ -168,9 +163,7 @@ TEST(ProtoOverPty, HangUpDropsTheLine)
     VQComIO_linux com;
     ASSERT_TRUE(com.Open(printer.PtyPath().c_str(), 115200, 8, 0, 0, 0));
     printer.HangUp();
-    for (int i = 0; i < 3000 && com.IsOpened(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_FALSE(com.IsOpened());
+    EXPECT_TRUE(WaitUntil([&] { return !com.IsOpened(); }));
     com.Close();
 }
 

@@ -5,6 +5,7 @@
 #include "packetbytes.h"
 #include "protopackage.h"
 #include "simprinter.h"
+#include "waituntil.h"
 
 #include <gtest/gtest.h>
 
@@ -259,8 +260,7 @@ TEST(SimPrinterAnswers, PeriodicStatusAndHangUp)
     SimPrinter printer;
     ASSERT_TRUE(printer.StartTcp());
     Peer peer(Peer::Tcp(printer.TcpPort()));
-    for (int i = 0; i < 200 && printer.Connections() == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(WaitUntil([&] { return printer.Connections() == 1; }));
     printer.SetStatusBytes(0x04, 0x08);
     printer.SetPeriodicStatus(20);
     const Bytes status = SimPrinter::StatusPacketBytes(0, 0, 0x04, 0x08, 0, 2);
