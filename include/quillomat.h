@@ -69,6 +69,20 @@ ZK_API int ZK_Port_RemoveOnPortReceivedEvent(ZK_OnPortReceivedEvent callback);
 ZK_API int ZK_Port_AddOnPortWrittenEvent(ZK_OnPortWrittenEvent callback, void* user);
 ZK_API int ZK_Port_RemoveOnPortWrittenEvent(ZK_OnPortWrittenEvent callback);
 
+/* Called for each device a search finds. */
+typedef void (*ZK_DeviceFoundCallback)(const char* name, const char* address, void* user);
+
+/* Bluetooth LE, Bluetooth and Wi-Fi Direct device searches: not available on this
+ * platform; each returns at once and never calls the callback. */
+ZK_API void ZK_Port_EnumBleDevice(unsigned int timeout, ZK_DeviceFoundCallback callback, void* user);
+ZK_API void ZK_Port_EnumBtDevice(unsigned int timeout, ZK_DeviceFoundCallback callback, void* user);
+ZK_API void ZK_Port_EnumWiFiP2PDevice(unsigned int timeout, ZK_DeviceFoundCallback callback, void* user);
+/* Wi-Fi Direct link: not available; Connect and IsConnected return 0 (not connected),
+ * Disconnect returns at once. */
+ZK_API int ZK_Port_WiFiP2P_Connect(const char* address, unsigned int timeout);
+ZK_API int ZK_Port_WiFiP2P_IsConnected(void);
+ZK_API void ZK_Port_WiFiP2P_Disconnect(void);
+
 /* ---- Port data ---------------------------------------------------------- */
 
 /* ---- Receipt printing (Pos) --------------------------------------------- */

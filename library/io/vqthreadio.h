@@ -9,7 +9,9 @@
 //               if (!StartReceiveThread(chunk)) release the device and return false.
 //   BaseClose:  StopReceiveThread() (sets readCanceled and stopRequested, waits for
 //               the receive thread), then release the device.
-//   destructor: CloseSilently() first, while BaseClose still reaches the device.
+//   destructor: CloseSilently() first, while BaseClose still reaches the device
+//               and before the receive thread could see a half-destroyed object;
+//               every class that derives from a concrete transport does the same.
 #include "bytering.h"
 #include "vqio.h"
 

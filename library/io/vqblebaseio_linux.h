@@ -1,0 +1,5 @@
+#pragma once
+// The platform form of the Bluetooth Low Energy transport; it changes nothing.
+#include "vqblebaseio.h"
+
+class VQBleBaseIO_linux : public VQBleBaseIO {};

@@ -1,0 +1,5 @@
+#pragma once
+// The platform form of the serial-port-profile transport; it changes nothing.
+#include "vqbtsppbaseio.h"
+
+class VQBtSppBaseIO_linux : public VQBtSppBaseIO {};

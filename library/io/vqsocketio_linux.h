@@ -1,0 +1,48 @@
+#pragma once
+// Owns the IPv4 socket of a network transport: the options and the close.
+#include "vqsocketio.h"
+
+#include <atomic>
+#include <shared_mutex>
+
+class VQSocketIO_linux : public virtual VQSocketIO {
+public:
+    VQSocketIO_linux() = default;
+    // Closes silently when still open.
+    ~VQSocketIO_linux() override;
+
+    bool Bind(const char* address, int port) override;
+    bool SetLinger(bool on, int seconds) override;
+    bool SetReuseAddr(bool on) override;
+    bool SetSendBufferSize(int bytes) override;
+    bool SetRecvBufferSize(int bytes) override;
+    bool SetRecvTimeout(int ms) override;
+    bool SetSendTimeout(int ms) override;
+
+    // Ends the receive thread, then closes the socket.
+    void BaseClose() override;
+
+protected:
+    // A new socket of the type (SOCK_STREAM or SOCK_DGRAM); false when none is made.
+    bool CreateSocket(int type);
+    // Closes the descriptor, if any, and marks it invalid.
+    void CloseSocket();
+    // The last step of a threaded open: opened, receive thread started. False (and
+    // the socket closed) when the thread could not be started.
+    bool FinishThreadedOpen();
+    bool SetIntOption(int level, int name, int value);
+    bool SetTimeoutOption(int name, int ms);
+    bool ShutdownSocket(int how);
+
+    // Keeps the descriptor from being closed (and its number reused) during one
+    // call: the error close may come from another thread while the owner writes.
+    class SocketUse {
+    public:
+        explicit SocketUse(VQSocketIO_linux& io) : lock(io.socketMutex), fd(io.socket.load()) {}
+        std::shared_lock<std::shared_mutex> lock;
+        const int fd;
+    };
+
+    std::shared_mutex socketMutex;
+    std::atomic<int> socket{-1};
+};
