@@ -136,7 +136,7 @@ protected:
 };
 
 // Runs the event loop until done() holds or the limit passes.
-inline bool WaitUntil(const std::function<bool()>& done, int limitMs = 5000)
+inline bool ProcessEventsUntil(const std::function<bool()>& done, int limitMs = 5000)
 {
     QElapsedTimer timer;
     timer.start();

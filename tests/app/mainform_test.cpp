@@ -51,7 +51,7 @@ protected:
         window->resize(1000, 960);
         window->show();
         if (waitForSearch) {
-            EXPECT_TRUE(WaitUntil([&] { return window->findChild<QPushButton*>("btnSearchNetPrinter")->isEnabled(); }));
+            EXPECT_TRUE(ProcessEventsUntil([&] { return window->findChild<QPushButton*>("btnSearchNetPrinter")->isEnabled(); }));
         }
         return window;
     }
@@ -124,7 +124,7 @@ TEST_F(MainFormTest, StatusAndAlertShowPrinterTextAsPlainText)
 
     // Messages from the worker thread arrive queued.
     emit g_WorkController->worker.onMessage("from the worker");
-    EXPECT_TRUE(WaitUntil([&] { return status->text().endsWith(" from the worker"); }));
+    EXPECT_TRUE(ProcessEventsUntil([&] { return status->text().endsWith(" from the worker"); }));
 }
 
 TEST_F(MainFormTest, CheckButtonsSendTheirRequestsOnce)
@@ -166,7 +166,7 @@ TEST_F(MainFormTest, SelfTestReachesTheChosenFile)
     window->findChild<QRadioButton*>("rbFile")->click();
     window->findChild<QLineEdit*>("lineEditFileName")->setText(path);
     window->findChild<QPushButton*>("buttonPrintSelfTestPage")->click();
-    ASSERT_TRUE(WaitUntil([&] { return status->text().endsWith(" Write Success"); }))
+    ASSERT_TRUE(ProcessEventsUntil([&] { return status->text().endsWith(" Write Success"); }))
         << status->text().toStdString();
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -181,7 +181,7 @@ TEST_F(MainFormTest, SelfTestReachesTheChosenFile)
     ASSERT_GT(tooLong.toUtf8().size(), 299);
     window->findChild<QLineEdit*>("lineEditFileName")->setText(tooLong);
     window->findChild<QPushButton*>("buttonPrintSelfTestPage")->click();
-    ASSERT_TRUE(WaitUntil([&] { return status->text().contains(" Open Failed..."); }))
+    ASSERT_TRUE(ProcessEventsUntil([&] { return status->text().contains(" Open Failed..."); }))
         << status->text().toStdString();
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 0);
 }
@@ -219,7 +219,7 @@ TEST_F(MainFormTest, WorkerHasFinishedWhenTheEventLoopReturns)
 {
     search.waitForCancel = true;  // closing must end a running search early
     auto window = startWindow(false);
-    ASSERT_TRUE(WaitUntil([&] { return search.calls.load() == 1; }));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return search.calls.load() == 1; }));
     window->onAlertDialog("open while closing");
     QPointer<WorkController> controller = g_WorkController;
     std::atomic<bool> threadFinished{false};

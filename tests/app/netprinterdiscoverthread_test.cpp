@@ -19,7 +19,7 @@ TEST_F(NetPrinterDiscoverThreadTest, CallbackTextsArriveInOrderAndNullsAsEmpty)
     QSignalSpy found(&thread, &NetPrinterDiscoverThread::netPrinterDiscovered);
     QSignalSpy finished(&thread, &QThread::finished);
     thread.start();
-    ASSERT_TRUE(WaitUntil([&] { return finished.count() == 1; }));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return finished.count() == 1; }));
     ASSERT_EQ(found.count(), 2);
     EXPECT_EQ(found.at(0), QVariantList({QString(), QString(), QString("192.0.2.11"), QString()}));
     EXPECT_EQ(found.at(1), QVariantList({QString("192.0.2.1"), QString("00-11-22-33-44-55"), QString("192.0.2.10"),
@@ -34,7 +34,7 @@ TEST_F(NetPrinterDiscoverThreadTest, SearchThatThrowsStillFinishes)
     NetPrinterDiscoverThread thread;
     QSignalSpy finished(&thread, &QThread::finished);
     thread.start();
-    EXPECT_TRUE(WaitUntil([&] { return finished.count() == 1; }));
+    EXPECT_TRUE(ProcessEventsUntil([&] { return finished.count() == 1; }));
 }
 
 } // namespace

@@ -38,7 +38,7 @@ protected:
     // The start's search has ended and the form has seen it end.
     bool searchIdle()
     {
-        return WaitUntil([&] { return child<QPushButton>(*form, "btnSearchNetPrinter")->isEnabled(); });
+        return ProcessEventsUntil([&] { return child<QPushButton>(*form, "btnSearchNetPrinter")->isEnabled(); });
     }
 
     QComboBox* combo(const char* name) { return child<QComboBox>(*form, name); }
@@ -375,7 +375,7 @@ TEST_F(PortFormTest, SearchRunsOnceAtATimeAndStopsEarly)
     form = std::make_unique<PortForm>();
     form->restoreSettings(settings.get());
     QPushButton* button = child<QPushButton>(*form, "btnSearchNetPrinter");
-    ASSERT_TRUE(WaitUntil([&] { return search.calls.load() == 1; }));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return search.calls.load() == 1; }));
     EXPECT_FALSE(button->isEnabled());
 
     // A second start while one runs is refused.
@@ -393,8 +393,8 @@ TEST_F(PortFormTest, SearchRunsOnceAtATimeAndStopsEarly)
     search.answers = {{"192.0.2.1", "00-11-22-33-44-55", "192.0.2.10", "A"}};
     combo("cbxNetAddress")->addItem("stale");
     button->click();
-    ASSERT_TRUE(WaitUntil([&] { return search.calls.load() == 2 && button->isEnabled(); }));
-    ASSERT_TRUE(WaitUntil([&] { return combo("cbxNetAddress")->count() == 2; }));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return search.calls.load() == 2 && button->isEnabled(); }));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return combo("cbxNetAddress")->count() == 2; }));
     EXPECT_EQ(combo("cbxNetAddress")->itemText(0), "192.0.2.10");
 }
 
