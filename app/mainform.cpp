@@ -47,6 +47,10 @@ MainForm::~MainForm()
     // A window destroyed without being closed still must not leave the worker thread running.
     delete workController;
     delete ui;
+    // Pages reach the port form and the worker through these; none may point past the window.
+    g_WorkController = nullptr;
+    g_PortForm = nullptr;
+    g_ParaForm = nullptr;
 }
 
 void MainForm::onMessage(QString msg)

@@ -3,9 +3,12 @@
 // no tab.
 #include "paraform.h"
 
+#include "framebasic.h"
+
 const std::vector<ParaPageType>& builtInParaPageTypes()
 {
     static const std::vector<ParaPageType> types = {
+        paraPageType<FrameBasic>("basic"),
     };
     return types;
 }

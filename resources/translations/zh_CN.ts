@@ -2,6 +2,149 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>FrameBasic</name>
+    <message>
+        <source>Basic</source>
+        <translation>基础</translation>
+    </message>
+    <message>
+        <source>Basic Parameters</source>
+        <translation>基础参数</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>语言</translation>
+    </message>
+    <message>
+        <source>Com Baudrate</source>
+        <translation>串口波特率</translation>
+    </message>
+    <message>
+        <source>Com Parity</source>
+        <translation>串口校验</translation>
+    </message>
+    <message>
+        <source>Font Type</source>
+        <translation>字型</translation>
+    </message>
+    <message>
+        <source>Density</source>
+        <translation>浓度</translation>
+    </message>
+    <message>
+        <source>Chars per line</source>
+        <translation>每行字符</translation>
+    </message>
+    <message>
+        <source>Line feed</source>
+        <translation>换行</translation>
+    </message>
+    <message>
+        <source>Idle time(s)</source>
+        <translation>空间时间(s)</translation>
+    </message>
+    <message>
+        <source>Power off time(s)</source>
+        <translation>关机时间(s)</translation>
+    </message>
+    <message>
+        <source>Max feed length(mm)</source>
+        <translation>最大进纸(mm)</translation>
+    </message>
+    <message>
+        <source>Page length(mm)</source>
+        <translation>页长(mm)</translation>
+    </message>
+    <message>
+        <source>Buzzer</source>
+        <translation>蜂鸣器</translation>
+    </message>
+    <message>
+        <source>Drawer</source>
+        <translation>钱箱</translation>
+    </message>
+    <message>
+        <source>Cutter</source>
+        <translation>切刀</translation>
+    </message>
+    <message>
+        <source>Set Basic Parameters</source>
+        <translation>设置基础参数</translation>
+    </message>
+    <message>
+        <source>Print Width</source>
+        <translation>打印宽度</translation>
+    </message>
+    <message>
+        <source>DPI</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Print Width(mm)</source>
+        <translation>打印宽度(mm)</translation>
+    </message>
+    <message>
+        <source>Paper Roll Alignment</source>
+        <translation>纸卷放置位置</translation>
+    </message>
+    <message>
+        <source>Left</source>
+        <translation>靠左</translation>
+    </message>
+    <message>
+        <source>Center</source>
+        <translation>居中</translation>
+    </message>
+    <message>
+        <source>Right</source>
+        <translation>靠右</translation>
+    </message>
+    <message>
+        <source>Left Margin(mm)</source>
+        <translation>左边距(mm)</translation>
+    </message>
+    <message>
+        <source>Right Margin(mm)</source>
+        <translation>右边距(mm)</translation>
+    </message>
+    <message>
+        <source>Set Print Width</source>
+        <translation>设置打印宽度</translation>
+    </message>
+    <message>
+        <source>Paper Save</source>
+        <translation>省纸功能</translation>
+    </message>
+    <message>
+        <source>Blank Line Compress</source>
+        <translation>空白行压缩</translation>
+    </message>
+    <message>
+        <source>Set Blank Line Compress</source>
+        <translation>设置空白行压缩</translation>
+    </message>
+    <message>
+        <source>Discard Print When No Paper</source>
+        <translation>缺纸时丢弃打印内容</translation>
+    </message>
+    <message>
+        <source>Set Discard Print When No Paper</source>
+        <translation>设置为缺纸时丢弃打印内容</translation>
+    </message>
+    <message>
+        <source>Set Pause Print When No Paper</source>
+        <translation>设置为缺纸时暂停打印</translation>
+    </message>
+    <message>
+        <source>0</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>200</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>PortForm</name>
     <message>
         <source>1.Select Communication Port</source>

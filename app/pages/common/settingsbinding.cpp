@@ -1,0 +1,128 @@
+#include "settingsbinding.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSet>
+#include <QSettings>
+#include <QSpinBox>
+
+namespace {
+
+QWidget* boundWidget(QWidget* page, const SettingBinding& binding)
+{
+    QWidget* widget = page->findChild<QWidget*>(QString::fromLatin1(binding.widget));
+    switch (binding.kind) {
+    case BindingKind::Text:
+        return qobject_cast<QLineEdit*>(widget);
+    case BindingKind::ComboText:
+    case BindingKind::ComboIndex:
+        return qobject_cast<QComboBox*>(widget);
+    case BindingKind::Checked:
+        return qobject_cast<QCheckBox*>(widget) || qobject_cast<QRadioButton*>(widget) ? widget : nullptr;
+    case BindingKind::GroupChecked: {
+        auto* group = qobject_cast<QGroupBox*>(widget);
+        return group && group->isCheckable() ? group : nullptr;
+    }
+    case BindingKind::SpinValue:
+        return qobject_cast<QSpinBox*>(widget);
+    }
+    return nullptr;
+}
+
+// A stored position outside the list would leave the box empty and send -1.
+int restoredIndex(const QComboBox* box, const QVariant& stored, const QVariant& fallback)
+{
+    const int count = box->count();
+    const int index = stored.toInt();
+    if (index >= 0 && index < count)
+        return index;
+    const int preset = fallback.toInt();
+    if (preset >= 0 && preset < count)
+        return preset;
+    return count > 0 ? 0 : -1;
+}
+
+} // namespace
+
+void restoreBindings(QWidget* page, QSettings* settings, const SettingBindings& bindings)
+{
+    for (const SettingBinding& binding : bindings) {
+        QWidget* widget = boundWidget(page, binding);
+        if (!widget)
+            continue;
+        const QVariant value = settings->value(QString::fromLatin1(binding.key), binding.defaultValue);
+        switch (binding.kind) {
+        case BindingKind::Text:
+            static_cast<QLineEdit*>(widget)->setText(value.toString());
+            break;
+        case BindingKind::ComboText:
+            static_cast<QComboBox*>(widget)->setCurrentText(value.toString());
+            break;
+        case BindingKind::ComboIndex: {
+            auto* box = static_cast<QComboBox*>(widget);
+            box->setCurrentIndex(restoredIndex(box, value, binding.defaultValue));
+            break;
+        }
+        case BindingKind::Checked:
+            static_cast<QAbstractButton*>(widget)->setChecked(value.toBool());
+            break;
+        case BindingKind::GroupChecked:
+            static_cast<QGroupBox*>(widget)->setChecked(value.toBool());
+            break;
+        case BindingKind::SpinValue:
+            static_cast<QSpinBox*>(widget)->setValue(value.toInt());
+            break;
+        }
+    }
+}
+
+void saveBindings(QWidget* page, QSettings* settings, const SettingBindings& bindings)
+{
+    for (const SettingBinding& binding : bindings) {
+        QWidget* widget = boundWidget(page, binding);
+        if (!widget)
+            continue;
+        QVariant value;
+        switch (binding.kind) {
+        case BindingKind::Text:
+            value = static_cast<QLineEdit*>(widget)->text();
+            break;
+        case BindingKind::ComboText:
+            value = static_cast<QComboBox*>(widget)->currentText();
+            break;
+        case BindingKind::ComboIndex:
+            value = static_cast<QComboBox*>(widget)->currentIndex();
+            break;
+        case BindingKind::Checked:
+            value = static_cast<QAbstractButton*>(widget)->isChecked();
+            break;
+        case BindingKind::GroupChecked:
+            value = static_cast<QGroupBox*>(widget)->isChecked();
+            break;
+        case BindingKind::SpinValue:
+            value = static_cast<QSpinBox*>(widget)->value();
+            break;
+        }
+        settings->setValue(QString::fromLatin1(binding.key), value);
+    }
+}
+
+QStringList bindingProblems(QWidget* page, const SettingBindings& bindings)
+{
+    QStringList problems;
+    QSet<QString> keys;
+    for (const SettingBinding& binding : bindings) {
+        const QString key = QString::fromLatin1(binding.key);
+        if (keys.contains(key))
+            problems << key + ": key given twice";
+        keys.insert(key);
+        if (!page->findChild<QWidget*>(QString::fromLatin1(binding.widget)))
+            problems << key + ": no widget " + binding.widget;
+        else if (!boundWidget(page, binding))
+            problems << key + ": " + binding.widget + " is not of the bound kind";
+    }
+    return problems;
+}

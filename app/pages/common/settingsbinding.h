@@ -1,0 +1,37 @@
+#pragma once
+// A page's stored values as one table of (key, widget object name, kind, default),
+// restored and saved in table order, so restore and save can never read and write
+// different key sets.
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <vector>
+
+class QSettings;
+class QWidget;
+
+enum class BindingKind {
+    Text,         // QLineEdit text
+    ComboText,    // QComboBox current text; a text that matches no item keeps the current one
+    ComboIndex,   // QComboBox current position; one outside the list restores the default
+    Checked,      // QCheckBox or QRadioButton
+    GroupChecked, // checkable QGroupBox
+    SpinValue,    // QSpinBox value
+};
+
+struct SettingBinding {
+    const char* key; // full key, group and name ("FrameBasic/Language")
+    const char* widget;
+    BindingKind kind;
+    QVariant defaultValue; // invalid: read as empty text, 0 or false
+};
+
+using SettingBindings = std::vector<SettingBinding>;
+
+void restoreBindings(QWidget* page, QSettings* settings, const SettingBindings& bindings);
+void saveBindings(QWidget* page, QSettings* settings, const SettingBindings& bindings);
+
+// What is wrong with a table on a page: widgets missing or of another class,
+// keys given twice. Empty when the table fits the page.
+QStringList bindingProblems(QWidget* page, const SettingBindings& bindings);
