@@ -379,7 +379,7 @@ TEST_F(FrameBasicTest, ButtonsReachAFilePortThroughTheWorker)
     const std::string expected = std::string(kDefaultBasicParameters) +
                                  " 1F 28 10 02 05 00 80 01 01 00 00 1F 28 11 02 00 0A 81";
     QByteArray written;
-    EXPECT_TRUE(WaitUntil([&] {
+    EXPECT_TRUE(ProcessEventsUntil([&] {
         QFile file(path);
         written = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
         return Hex(written).size() >= expected.size();
