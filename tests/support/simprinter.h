@@ -21,18 +21,21 @@
 // real-time status 10 04 n, the handshake 1F 28 63 0A 00 ..., the parameter request
 // 1F 28 70 00 00, other 1F 28 fn pL pH frames and 1F 28 10 fn nL nH frames
 // (Vendor), print-result requests 1D 28 48 06 00 30 30 id, protocol packages
-// (0x03, command 0xFF or 0xFE, a header that checks), the boot-catch byte 'a' (only while a boot
-// catch is set), zero padding between frames, and Data for everything else
-// (consecutive data bytes form one growing frame).
+// (0x03, command 0xFF or 0xFE, a header that checks), the boot-catch byte 'a' (only
+// while a boot catch is set), zero padding between frames, and Data for everything
+// else (consecutive data bytes form one growing frame).
 //
 // How it answers, in request order (a delayed answer delays the later ones):
 //   clear buffer / clear error: nothing; real-time status n: one byte (0x12);
-//   handshake: a type-1 status packet with HandshakeAnswer(token), then a type-0
-//   packet; parameter request: ParameterText() and a zero byte; print result:
-//   37 22 id 00; protocol packages with command ReplyCommand() (0xFE): device
-//   information (32/0), the challenge answer (32/1), flash bytes (44), battery and
-//   serial number (63 'V'/'N'), an empty acknowledgement for everything else except
-//   96, 97 and 100, which expect none; Vendor frames: what AddReply registered.
+//   handshake: a type-1 status packet with HandshakeAnswer(token), 8 dots per mm,
+//   then a type-0 packet with status value 2; parameter request: the parameter text
+//   ("Model:SIM-80\nSpeedLimit:150\n") and a zero byte; print result: 37 22 id 00;
+//   protocol packages (command 0xFE, see SetReplyCommand): device information
+//   ("SIM-80 V1.00 Para_Readable") for 32/0, the challenge answer for 32/1, flash
+//   bytes for 44, battery ("85") and serial number for 63 'V'/'N', an empty
+//   acknowledgement for everything else except 96, 97 and 100, which expect none;
+//   a package whose data check fails gets nothing; Vendor frames: what AddReply
+//   registered.
 // Plain replies never end with 0x53 among their last 7 bytes: when one would, a
 // type-5 status packet (which changes nothing) follows it, so that a status parser
 // releases the reply at once.
