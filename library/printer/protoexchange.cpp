@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <deque>
+#include <new>
 #include <thread>
 
 namespace {
@@ -101,9 +102,13 @@ bool SendProtoPackage(const ProtoLink& link, uint8_t command, uint16_t subComman
 {
     if (!link.io || (n && !data))
         return false;
-    std::vector<unsigned char> frame(kProtoHeaderSize + size_t(n));
-    int length = BuildProtoPackage(command, subCommand, parameter, n, data, frame.data());
-    return link.io->Write(frame.data(), length, writeMs) == length;
+    try {
+        std::vector<unsigned char> frame(kProtoHeaderSize + size_t(n));
+        int length = BuildProtoPackage(command, subCommand, parameter, n, data, frame.data());
+        return link.io->Write(frame.data(), length, writeMs) == length;
+    } catch (const std::bad_alloc&) {
+        return false; // nothing written
+    }
 }
 
 void ClearReceivedPackages(const ProtoLink& link)

@@ -6,6 +6,7 @@
 #include "porthandle.h"
 
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -76,8 +77,14 @@ void OnPortReceived(const unsigned char* data, int count, void* user)
             for (int k = 0; k < n; ++k)
                 h.dataRing.Push(released[k]); // a full ring drops the byte
         }
-        if (ParseProtoPackage(h.packageParser, c))
-            QueuePackage(h);
+        if (ParseProtoPackage(h.packageParser, c)) {
+            try {
+                QueuePackage(h);
+            } catch (const std::bad_alloc&) {
+                // No room for the copy: the package is lost, the receive thread goes on.
+                h.packageParser.Reset();
+            }
+        }
     }
     FirePortReceivedEvent(user, data, count);
 }

@@ -3,6 +3,7 @@
 #include "clock.h"
 
 #include <cstdio>
+#include <new>
 #include <vector>
 
 bool VQIOProtoPackage::SendPackage(uint8_t command, uint16_t subCommand, uint32_t parameter, uint16_t n,
@@ -10,9 +11,13 @@ bool VQIOProtoPackage::SendPackage(uint8_t command, uint16_t subCommand, uint32_
 {
     if (n && !data)
         return false;
-    std::vector<unsigned char> frame(kProtoHeaderSize + size_t(n));
-    int length = BuildProtoPackage(command, subCommand, parameter, n, data, frame.data());
-    return Write(frame.data(), length, timeout) == length;
+    try {
+        std::vector<unsigned char> frame(kProtoHeaderSize + size_t(n));
+        int length = BuildProtoPackage(command, subCommand, parameter, n, data, frame.data());
+        return Write(frame.data(), length, timeout) == length;
+    } catch (const std::bad_alloc&) {
+        return false; // nothing written
+    }
 }
 
 int VQIOProtoPackage::ResyncHeader(uint8_t expectedCommand, unsigned char* header, int count)
