@@ -1,6 +1,7 @@
 #include "portform.h"
 #include "ui_portform.h"
 
+#include "pagewidgets.h"
 #include "quillomat.h"
 #include "vqprnioenumerator_cups.h"
 #include "workcontroller.h"
@@ -10,7 +11,6 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileDialog>
-#include <QListView>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -25,7 +25,6 @@ namespace {
 constexpr unsigned kPortListBytes = 4096;
 // Room for as many queue names as the wide list held.
 constexpr unsigned kDriverListBytes = 8192;
-const char kItemStyle[] = "QAbstractItemView::item { min-height: 30px; } ";
 
 // The CUPS queues as a narrow UTF-8 list.
 int enumPrinterQueues(char* buffer, unsigned size, unsigned* needed)
@@ -179,10 +178,8 @@ PortForm::PortForm(QWidget* parent)
     ui->setupUi(this);
 
     for (QComboBox* box : {ui->cbxDriverPort, ui->cbxComPort, ui->cbxComBaudrate, ui->cbxComParity,
-                           ui->cbxComFlowControl, ui->cbxNetAddress, ui->cbxUsbPort, ui->cbxLptPort}) {
-        box->setView(new QListView(box));
-        box->setStyleSheet(kItemStyle);
-    }
+                           ui->cbxComFlowControl, ui->cbxNetAddress, ui->cbxUsbPort, ui->cbxLptPort})
+        applyComboItemStyle(box);
 
     ui->cbxComBaudrate->addItems({"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200", "230400",
                                   "256000", "500000", "750000", "1125000", "1500000"});
@@ -222,14 +219,14 @@ VQIOPortConfiguration PortForm::portConfiguration() const
         config.portType = static_cast<int32_t>(PortType::COM);
         name = ui->cbxComPort->currentText();
         copyStringToField(name, config.comName, sizeof config.comName);
-        config.comBaudrate = ui->cbxComBaudrate->currentText().toInt();
+        config.comBaudrate = numberFromText(ui->cbxComBaudrate->currentText());
         config.comParity = ui->cbxComParity->currentIndex();
         config.comFlowControl = ui->cbxComFlowControl->currentIndex();
     } else if (ui->rbNet->isChecked()) {
         config.portType = static_cast<int32_t>(PortType::NET);
         name = chosenNetAddress(ui->cbxNetAddress);
         copyStringToField(name, config.netAddress, sizeof config.netAddress);
-        config.netTcpPort = ui->lineEditNetPort->text().toInt();
+        config.netTcpPort = numberFromText(ui->lineEditNetPort->text());
     } else if (ui->rbUsb->isChecked()) {
         config.portType = static_cast<int32_t>(PortType::USB);
         name = ui->cbxUsbPort->currentText();
