@@ -47,24 +47,6 @@ const char kDefaultBasicParameters[] =
     "1F 28 0F 0C 00 1F 73 01 00 00 00 00 01 FD 00 00 91 "
     "03 FF 60 00 00 00 00 00 10 00 8C 59 00 00 25 80 FD 01 00 00 00 00 00 00 C8 00 C8 00";
 
-// The widget's value as the store would hold it.
-QVariant WidgetValue(QWidget* page, const SettingBinding& binding)
-{
-    QWidget* widget = page->findChild<QWidget*>(binding.widget);
-    switch (binding.kind) {
-    case BindingKind::Text:
-        return qobject_cast<QLineEdit*>(widget)->text();
-    case BindingKind::ComboText:
-        return qobject_cast<QComboBox*>(widget)->currentText();
-    case BindingKind::ComboIndex:
-        return qobject_cast<QComboBox*>(widget)->currentIndex();
-    case BindingKind::Checked:
-        return qobject_cast<QAbstractButton*>(widget)->isChecked();
-    default:
-        return QVariant();
-    }
-}
-
 class FrameBasicTest : public PageTest {
 protected:
     std::unique_ptr<FrameBasic> page;
@@ -157,6 +139,22 @@ TEST_F(FrameBasicTest, ConstructionPositionsBeforeRestore)
     // Left until a restore applies the stored alignment.
     EXPECT_FALSE(Child<QWidget>(&fresh, "lineEditLeftMargin")->isHidden());
     EXPECT_TRUE(Child<QWidget>(&fresh, "lineEditRightMargin")->isHidden());
+    const std::vector<std::pair<const char*, int>> grids = {{"groupBoxBasicParameters", 11}, {"groupBoxPrintWidth", 5}};
+    for (const auto& [group, count] : grids) {
+        const QList<QLabel*> labels = Child<QWidget>(&fresh, group)->findChildren<QLabel*>();
+        EXPECT_EQ(labels.size(), count) << group;
+        for (QLabel* label : labels)
+            EXPECT_EQ(label->alignment(), Qt::AlignRight | Qt::AlignTrailing | Qt::AlignVCenter)
+                << label->objectName().toStdString();
+    }
+    for (QWidget* widget : fresh.findChildren<QWidget*>()) {
+        const bool tall = (qobject_cast<QComboBox*>(widget) && widget->objectName() != "comboBoxBlankLineCompress") ||
+                          qobject_cast<QLineEdit*>(widget) || qobject_cast<QCheckBox*>(widget) ||
+                          widget->objectName() == "btnSetBasicParameters";
+        if (tall) {
+            EXPECT_EQ(widget->minimumHeight(), 24) << widget->objectName().toStdString();
+        }
+    }
     for (const char* name : {"checkBoxBuzzer", "checkBoxDrawer", "checkBoxCutter"}) {
         auto* box = Child<QCheckBox>(&fresh, name);
         EXPECT_TRUE(box->isChecked()) << name;
@@ -166,25 +164,12 @@ TEST_F(FrameBasicTest, ConstructionPositionsBeforeRestore)
 
 TEST_F(FrameBasicTest, EmptyStoreGivesDefaultsAndSaveWritesExactlyTheKeys)
 {
-    EXPECT_TRUE(bindingProblems(page.get(), kExpectedKeys).isEmpty()) << bindingProblems(page.get(), kExpectedKeys).join("\n").toStdString();
-    for (const SettingBinding& binding : kExpectedKeys)
-        EXPECT_EQ(WidgetValue(page.get(), binding), binding.defaultValue) << binding.key;
-    EXPECT_EQ(Child<QComboBox>(page.get(), "comboBoxComBaudrate")->currentText(), "9600");
+    CheckStoredKeys<FrameBasic>(kExpectedKeys);
+    EXPECT_EQ(Child<QComboBox>(page.get(), "comboBoxComBaudrate")->currentIndex(), 1);
+    EXPECT_EQ(Child<QComboBox>(page.get(), "comboBoxLanguage")->currentIndex(), 2);
     EXPECT_EQ(Child<QComboBox>(page.get(), "comboBoxPaperRollAlignment")->currentText(), "Center");
-
-    auto settings = store();
-    page->saveSettings(settings.get());
-    QStringList expectedKeys;
-    for (const SettingBinding& binding : kExpectedKeys)
-        expectedKeys << binding.key;
-    QStringList saved = settings->allKeys();
-    saved.sort();
-    expectedKeys.sort();
-    EXPECT_EQ(saved, expectedKeys);
-    for (const SettingBinding& binding : kExpectedKeys) {
-        const QVariant value = settings->value(binding.key);
-        EXPECT_EQ(value.toString(), binding.defaultValue.toString()) << binding.key;
-    }
+    for (const char* name : {"labelLeftMargin", "lineEditLeftMargin", "labelRightMargin", "lineEditRightMargin"})
+        EXPECT_TRUE(Child<QWidget>(page.get(), name)->isHidden()) << name;
 }
 
 TEST_F(FrameBasicTest, SaveThenRestoreKeepsEveryValue)
@@ -215,8 +200,8 @@ TEST_F(FrameBasicTest, SaveThenRestoreKeepsEveryValue)
     FrameBasic again;
     again.restoreSettings(settings.get());
     for (const SettingBinding& binding : kExpectedKeys) {
-        EXPECT_EQ(WidgetValue(&again, binding), WidgetValue(p, binding)) << binding.key;
-        EXPECT_NE(WidgetValue(&again, binding), binding.defaultValue) << binding.key;
+        EXPECT_EQ(BoundValue(&again, binding), BoundValue(p, binding)) << binding.key;
+        EXPECT_NE(BoundValue(&again, binding), ShownDefault(binding)) << binding.key;
     }
     EXPECT_EQ(settings->value("FrameBasic/Language").toString(), "RK1048(50)");
     EXPECT_EQ(settings->value("FrameBasic/ComBaudrate").toString(), "921600");

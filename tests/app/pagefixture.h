@@ -4,16 +4,22 @@
 #include "appfixture.h"
 #include "commandrequest.h"
 #include "pagedialogs.h"
+#include "settingsbinding.h"
 
 #include "hexbytes.h"
 
 #include <QAbstractButton>
 #include <QByteArray>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QSpinBox>
 #include <QString>
 #include <QWidget>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,6 +39,75 @@ struct ShownMessage {
 inline std::string Hex(const QByteArray& bytes)
 {
     return ToHex(reinterpret_cast<const unsigned char*>(bytes.constData()), size_t(bytes.size()));
+}
+
+// A bound widget's value as the store would hold it; invalid for a missing widget.
+inline QVariant BoundValue(QWidget* page, const SettingBinding& binding)
+{
+    QWidget* widget = page->findChild<QWidget*>(QString::fromLatin1(binding.widget));
+    switch (binding.kind) {
+    case BindingKind::Text:
+        if (auto* edit = qobject_cast<QLineEdit*>(widget))
+            return edit->text();
+        break;
+    case BindingKind::ComboText:
+        if (auto* box = qobject_cast<QComboBox*>(widget))
+            return box->currentText();
+        break;
+    case BindingKind::ComboIndex:
+        if (auto* box = qobject_cast<QComboBox*>(widget))
+            return box->currentIndex();
+        break;
+    case BindingKind::Checked:
+        if (auto* button = qobject_cast<QAbstractButton*>(widget))
+            return button->isChecked();
+        break;
+    case BindingKind::GroupChecked:
+        if (auto* group = qobject_cast<QGroupBox*>(widget))
+            return group->isChecked();
+        break;
+    case BindingKind::SpinValue:
+        if (auto* spin = qobject_cast<QSpinBox*>(widget))
+            return spin->value();
+        break;
+    }
+    return QVariant();
+}
+
+// What a key's default shows as in its widget (defaults may be stored as texts: "1").
+inline QVariant ShownDefault(const SettingBinding& binding)
+{
+    switch (binding.kind) {
+    case BindingKind::Text:
+    case BindingKind::ComboText:
+        return binding.defaultValue.toString();
+    case BindingKind::ComboIndex:
+    case BindingKind::SpinValue:
+        return binding.defaultValue.toInt();
+    case BindingKind::Checked:
+    case BindingKind::GroupChecked:
+        return binding.defaultValue.toBool();
+    }
+    return QVariant();
+}
+
+// Moves every bound widget away from its key's default.
+inline void SetOtherValues(QWidget* page, const SettingBinding& binding)
+{
+    QWidget* widget = page->findChild<QWidget*>(QString::fromLatin1(binding.widget));
+    const QVariant preset = ShownDefault(binding);
+    if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+        edit->setText(preset.toString() + "1");
+    } else if (auto* box = qobject_cast<QComboBox*>(widget)) {
+        const int current = binding.kind == BindingKind::ComboText ? box->findText(preset.toString()) : preset.toInt();
+        box->setCurrentIndex(box->count() > 1 ? (current + 1) % box->count() : 0);
+    } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+        group->setChecked(!preset.toBool());
+    } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        button->setChecked(!preset.toBool());
+    } else if (auto* spin = qobject_cast<QSpinBox*>(widget)) {
+        spin->setValue(preset.toInt() < spin->maximum() ? preset.toInt() + 1 : spin->minimum());
+    }
 }
 
 class PageTest : public AppTest {
@@ -59,6 +134,40 @@ protected:
         setPageMessageBoxForTest({});
         setPageFileDialogForTest({});
         AppTest::TearDown();
+    }
+
+    // The page's whole stored state against the table of its keys: an empty store
+    // shows every default, a save writes exactly the keys, and values other than the
+    // defaults come back in a fresh page.
+    template <class Page>
+    void CheckStoredKeys(const SettingBindings& expected)
+    {
+        auto settings = store();
+        settings->clear();
+        Page first;
+        first.restoreSettings(settings.get());
+        const QStringList problems = bindingProblems(&first, expected);
+        EXPECT_TRUE(problems.isEmpty()) << problems.join("\n").toStdString();
+        for (const SettingBinding& binding : expected)
+            EXPECT_EQ(BoundValue(&first, binding), ShownDefault(binding)) << binding.key << " after an empty store";
+
+        first.saveSettings(settings.get());
+        QStringList keys, saved = settings->allKeys();
+        for (const SettingBinding& binding : expected)
+            keys << QString::fromLatin1(binding.key).remove(QRegularExpression("^/"));
+        keys.sort();
+        saved.sort();
+        EXPECT_EQ(saved, keys);
+
+        for (const SettingBinding& binding : expected)
+            SetOtherValues(&first, binding);
+        first.saveSettings(settings.get());
+        Page second;
+        second.restoreSettings(settings.get());
+        for (const SettingBinding& binding : expected) {
+            EXPECT_EQ(BoundValue(&second, binding), BoundValue(&first, binding)) << binding.key;
+            EXPECT_NE(BoundValue(&second, binding), ShownDefault(binding)) << binding.key << " kept its default";
+        }
     }
 
     // The bytes of the only request since the last call, in hex; "" and a failure otherwise.
