@@ -8,6 +8,12 @@
 #include "protopackage.h"
 #include "receivedpackagelist.h"
 #include "statuspacket.h"
+#include "vqblebaseio_linux.h"
+#include "vqbleprotov2io.h"
+#include "vqbleprotov3io.h"
+#include "vqbleprotov4io.h"
+#include "vqbleprotovaio.h"
+#include "vqbtsppbaseio_linux.h"
 #include "vqcomio_linux.h"
 #include "vqfileio.h"
 #include "vqfilter.h"
@@ -18,6 +24,8 @@
 #include "vqlptio_linux.h"
 #include "vqmemoryio.h"
 #include "vqposprinter.h"
+#include "vqtcpclientio_linux.h"
+#include "vqudpclientio_linux.h"
 #include "vqusbbaseonvidpidio_linux.h"
 #include "vqusbio_linux.h"
 #include "vqusbproductserialnumberio_linux.h"
@@ -57,6 +65,14 @@ public:
     VQUsbIO_linux usbIO;
     VQUsbBaseOnVidPidIO_linux usbVidPidIO;
     VQUsbProductSerialNumberIO_linux usbProductSerialNumberIO;
+    VQTcpClientIO_linux tcpIO;
+    VQUdpClientIO_linux udpIO;
+    VQBtSppBaseIO_linux btSppIO;
+    VQBleBaseIO_linux bleIO;
+    VQBleProtoV2IO bleProtoV2IO;
+    VQBleProtoV3IO bleProtoV3IO;
+    VQBleProtoV4IO bleProtoV4IO;
+    VQBleProtoVAIO bleProtoVAIO;
     VQLptIO_linux lptIO;
     VQFileIO fileIO;
     VQMemoryIO memoryIO;
