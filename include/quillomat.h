@@ -83,6 +83,14 @@ ZK_API int ZK_Port_WiFiP2P_Connect(const char* address, unsigned int timeout);
 ZK_API int ZK_Port_WiFiP2P_IsConnected(void);
 ZK_API void ZK_Port_WiFiP2P_Disconnect(void);
 
+/* A network printer found by ZK_Port_EnumNetPrinter; the strings live only during the call. */
+typedef void (*ZK_NetPrinterCallback)(const char* local_ip, const char* discovered_mac, const char* discovered_ip,
+                                      const char* discovered_name, void* user);
+/* Searches the local IPv4 networks by UDP broadcast for timeout_ms (rounded up to whole
+ * seconds) or until *cancel becomes non-zero; the callback may run on several threads at
+ * once. Returns 0 (-1 on an internal failure). */
+ZK_API int ZK_Port_EnumNetPrinter(unsigned timeout_ms, int* cancel, ZK_NetPrinterCallback callback, void* user);
+
 /* ---- Port data ---------------------------------------------------------- */
 
 /* ---- Receipt printing (Pos) --------------------------------------------- */
@@ -127,7 +135,28 @@ ZK_API int ZK_Settings_WiFi_SetWiFiSSIDAndPassword(void* handle, const char* ssi
 
 /* ---- UDP broadcast configuration ---------------------------------------- */
 
+/* Each sends one configuration datagram to remote_host:remote_port (a dotted IPv4
+ * address, usually "255.255.255.255") every interval_ms until the printer with that MAC
+ * ("00-11-22-33-44-55") answers: 1, or timeout_ms passed: 0. Bad MAC or address text: 0. */
+ZK_API int ZK_UDPBroadcast_ConfirmConfiguration(const char* local_ip, int local_port, const char* remote_host,
+                                                int remote_port, const char* mac, unsigned interval_ms,
+                                                unsigned timeout_ms);
+/* flag non-zero: static address settings; 0: the printer's automatic mode. */
+ZK_API int ZK_UDPBroadcast_ConfigIP(const char* local_ip, int local_port, const char* remote_host, int remote_port,
+                                    const char* mac, int flag, const char* ip, const char* mask, const char* gateway,
+                                    unsigned interval_ms, unsigned timeout_ms);
+/* The printer's name; at most its first 127 bytes are sent. */
+ZK_API int ZK_UDPBroadcast_ConfigName(const char* local_ip, int local_port, const char* remote_host, int remote_port,
+                                      const char* mac, const char* name, unsigned interval_ms, unsigned timeout_ms);
+
 /* ---- AirKiss ------------------------------------------------------------ */
+
+/* Broadcasts the network name and password by AirKiss until a device answers (1) or
+ * timeout_ms (whole seconds, rounded up) passed or the call was canceled (0). Calls
+ * run one at a time. */
+ZK_API int ZK_Airkiss_ConfigWireless(const char* ssid, const char* password, unsigned timeout_ms);
+/* Makes a running ZK_Airkiss_ConfigWireless return 0 soon. */
+ZK_API void ZK_Airkiss_CancelConfig(void);
 
 /* ---- Triple-DES and CRC scrambler --------------------------------------- */
 
