@@ -4,8 +4,24 @@
 #include "hostinterfaces.h"
 
 #include <arpa/inet.h>
+#include <cstring>
+#include <sys/socket.h>
 #include <chrono>
 #include <vector>
+
+bool BroadcastUdpIO::BindToDevice(const char* device)
+{
+    if (socket < 0 || !device)
+        return false;
+    return setsockopt(socket, SOL_SOCKET, SO_BINDTODEVICE, device, socklen_t(std::strlen(device))) == 0;
+}
+
+void BroadcastUdpIO::WakeReceiver()
+{
+    // Closing a socket does not wake a thread blocked in recvfrom; a shutdown does.
+    if (socket >= 0)
+        shutdown(socket, SHUT_RDWR);
+}
 
 bool CancelRequested(const int* flag) { return flag && __atomic_load_n(flag, __ATOMIC_ACQUIRE) != 0; }
 

@@ -9,6 +9,14 @@
 #include <string>
 #include <thread>
 
+// The unthreaded UDP transport with the two things a broadcast search needs on Linux:
+// tying the socket to one interface, and waking a reader blocked in recvfrom.
+class BroadcastUdpIO : public VQUdpClientIO_linux {
+public:
+    bool BindToDevice(const char* device);
+    void WakeReceiver();
+};
+
 class VQIOUdpBroadcastHandler {
 public:
     // Return false to end the receive thread.
@@ -37,7 +45,7 @@ public:
 private:
     void ReceiveLoop(int bufferSize);
 
-    VQUdpClientIO_linux io;
+    BroadcastUdpIO io;
     Handler handler;
     std::thread receiver;
     std::atomic<bool> stop{false};
