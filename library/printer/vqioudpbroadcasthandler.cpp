@@ -63,7 +63,7 @@ bool VQIOUdpBroadcastHandler::StartReceiver(int bufferSize, Handler h, const std
 
 void VQIOUdpBroadcastHandler::ReceiveLoop(int bufferSize)
 {
-    std::vector<unsigned char> buffer(size_t(bufferSize));
+    std::vector<unsigned char> buffer(static_cast<size_t>(bufferSize));
     while (io.IsOpened() && !stop && !(cancel && *cancel) && !CancelRequested(cancelInt)) {
         unsigned address = 0;
         unsigned short port = 0;

@@ -30,8 +30,9 @@ TEST(NetText, MacForms)
         SCOPED_TRACE(r.text);
         unsigned char mac[6];
         ASSERT_EQ(ParseMacText(r.text, mac), r.ok);
-        if (r.ok)
+        if (r.ok) {
             EXPECT_EQ(ToHex(mac, 6), r.bytes);
+        }
     }
     unsigned char mac[6];
     EXPECT_FALSE(ParseMacText(nullptr, mac));
