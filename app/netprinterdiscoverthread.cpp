@@ -1,15 +1,16 @@
 #include "netprinterdiscoverthread.h"
 
+#include "netdiscovery.h"
+
 #include <mutex>
 
 namespace {
 
 constexpr unsigned kSearchTimeoutMs = 3000;
 
-// No discovery in the library yet: the search ends at once and finds nothing.
-int librarySearch(unsigned, int*, NetPrinterDiscoveredCallback, void*)
+int librarySearch(unsigned timeoutMs, int* cancel, NetPrinterDiscoveredCallback callback, void* user)
 {
-    return 0;
+    return DiscoverNetPrinters(timeoutMs, cancel, callback, user);
 }
 
 std::mutex defaultSearchMutex;
