@@ -1,6 +1,9 @@
 #include "workobject.h"
 
 #include "clock.h"
+#include "vqioprotopackage.h"
+#include "vqiosettingpackage.h"
+#include "vqudpclientio_linux.h"
 
 #include <QThread>
 
@@ -13,6 +16,12 @@ namespace {
 // How long one slice of a read or write may block before the stop flag is looked at again.
 constexpr unsigned kStopPollMs = 1000;
 constexpr int kReplyBufferSize = 4096;
+constexpr int kTcpConnectTimeoutMs = 5000;
+// The communication test keeps at most this much of the printer's answer.
+constexpr int kAnswerCapacity = 300;
+constexpr const char* kFontDirectory = "customer_fonts:";
+// A font download must leave the printer at least this much room.
+constexpr int64_t kMinFreeAfterDownload = 1048576;
 
 // Font list and family replies: one name per line, ended by a zero byte.
 QStringList SplitNameList(const unsigned char* reply, int length)
@@ -73,6 +82,9 @@ bool WorkObject::openPort(VQIOPortConfiguration vqPort)
         closePort();
         lastPort = vqPort;
     }
+    // A network connection is never carried over to the next request.
+    if (isCurrent(tcpIO))
+        closePort();
     if (ioHolder.IsOpened())
         return true;
     emit onMessage(tr("Opening...") + description());
@@ -89,6 +101,13 @@ bool WorkObject::openPort(VQIOPortConfiguration vqPort)
 bool WorkObject::openPortByType()
 {
     switch (lastPort.portType) {
+    case PortTypeValue(PortType::NET):
+        // A number outside the TCP range is refused rather than cut to 16 bits,
+        // which would reach some other service.
+        if (lastPort.netTcpPort >= 1 && lastPort.netTcpPort <= 65535)
+            tcpIO.Open(nullptr, lastPort.netAddress, lastPort.netTcpPort, kTcpConnectTimeoutMs);
+        useTransport(&tcpIO);
+        break;
     case PortTypeValue(PortType::FILE):
         fileIO.OpenAppend(lastPort.filePath);
         useTransport(&fileIO);
@@ -219,18 +238,48 @@ bool WorkObject::writeReadUntilWithRetry(const unsigned char* request, int lengt
     return false;
 }
 
-QString WorkObject::communicationTest(VQIOProtoPackage&)
+QString WorkObject::communicationTest(VQIOProtoPackage& package)
 {
     emit onMessage(tr("Communication testing..."));
-    emit onMessage(tr("Communication failed"));
-    return QString();
+    static const unsigned char kDeviceQuery[8] = {'D', 'E', 'V', 'I', 'C', 'E', '?', '?'};
+    unsigned char answer[kAnswerCapacity];
+    uint16_t length = 0;
+    bool ok = false;
+    // One try per call so that a stop request is seen between the tries.
+    for (int attempt = 0; attempt < 3 && !ok && !stopRequested; ++attempt) {
+        std::memset(answer, 0, sizeof(answer));
+        length = 0;
+        ok = package.SendPackageAndRecvResponseWithRetry(0xFF, 0x20, 0, uint16_t(sizeof(kDeviceQuery)), kDeviceQuery,
+                                                         0xFE, &length, answer, int(sizeof(answer)), 2000, 1);
+    }
+    if (!ok) {
+        emit onMessage(tr("Communication failed"));
+        return QString();
+    }
+    QString text = QString::fromLatin1(reinterpret_cast<const char*>(answer), std::min<int>(length, kAnswerCapacity));
+    emit onMessage(tr("Communication success") + QStringLiteral("\n") + text);
+    return text;
 }
 
 QString WorkObject::queryDeviceInfo()
 {
-    emit onMessage(tr("Communication testing..."));
-    emit onMessage(tr("Communication failed"));
-    return QString();
+    if (!isCurrent(tcpIO)) {
+        VQIOProtoPackage package(ioHolder.GetIO());
+        return communicationTest(package);
+    }
+    // A network printer answers the test by UDP; its TCP connection stays open meanwhile.
+    QByteArray host = testTargetHost.isEmpty() ? QByteArray(lastPort.netAddress) : testTargetHost.toUtf8();
+    VQUdpClientIO_linux udpIO;
+    if (!udpIO.Open("0.0.0.0", 0, host.constData(), testTargetPort)) {
+        emit onMessage(tr("Open Failed..."));
+        return QString();
+    }
+    setBusyTransport(&udpIO);
+    VQIOProtoPackage package(&udpIO);
+    QString answer = communicationTest(package);
+    setBusyTransport(ioHolder.GetIO());
+    udpIO.Close();
+    return answer;
 }
 
 void WorkObject::doReadPrinterParameters(VQIOPortConfiguration vqPort)
@@ -275,12 +324,37 @@ void WorkObject::doStudyLabelSensorStrength(VQIOPortConfiguration vqPort, QByteA
     closePort();
 }
 
+int64_t WorkObject::reportFreeSpace(unsigned timeout)
+{
+    emit onMessage(tr("Reading printer font dir free space..."));
+    VQIOSettingPackage package(ioHolder.GetIO());
+    int64_t space = package.QueryFontDirFreeSpace(kFontDirectory, timeout);
+    if (space < 0) {
+        emit onMessage(tr("Read printer font dir free space failed"));
+        return -1;
+    }
+    emit onReadedPrinterFontDirFreeSpace(space);
+    emit onMessage(tr("Read printer font dir free space success"));
+    return space;
+}
+
 void WorkObject::doReadPrinterFontFileList(VQIOPortConfiguration vqPort)
 {
     if (stopRequested || !checkPortReadable(vqPort) || !openPort(vqPort))
         return;
     emit onMessage(tr("Reading printer font file list..."));
-    emit onMessage(tr("Read printer font file list failed"));
+    std::vector<unsigned char> reply(kReplyBufferSize, 0);
+    int length = 0;
+    VQIOSettingPackage package(ioHolder.GetIO());
+    bool ok = package.ReadFontFileList(kFontDirectory, reply.data(), kReplyBufferSize - 1, &length, 5000);
+    // A reply cut off before its zero byte is incomplete, not a shorter list.
+    if (ok && length > 0 && reply[size_t(length - 1)] == 0x00) {
+        emit onReadedPrinterFontFileList(SplitNameList(reply.data(), length - 1));
+        emit onMessage(tr("Read printer font file list success"));
+        reportFreeSpace(5000);
+    } else {
+        emit onMessage(tr("Read printer font file list failed"));
+    }
     closePort();
 }
 
@@ -290,8 +364,13 @@ void WorkObject::doWritePrinterFontFileData(VQIOPortConfiguration vqPort, QByteA
         return;
     if (!checkPortReadable(vqPort) || !openPort(vqPort))
         return;
-    emit onMessage(tr("Reading printer font dir free space..."));
-    emit onMessage(tr("Read printer font dir free space failed"));
+    int64_t space = reportFreeSpace(5000);
+    if (space >= 0) {
+        if (space - int64_t(data.size()) < kMinFreeAfterDownload)
+            emit onAlertDialog(tr("Download cancelled, less than 1M free space if download."));
+        else if (writeWithStatus(data))
+            reportFreeSpace(100000);
+    }
     closePort();
 }
 

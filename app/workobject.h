@@ -6,6 +6,7 @@
 #include "vqfilter.h"
 #include "vqioholder.h"
 #include "vqioportconfiguration.h"
+#include "vqtcpclientio_linux.h"
 
 #include <QByteArray>
 #include <QMetaType>
@@ -69,6 +70,8 @@ private:
                                  int* replyLength, unsigned timeout, unsigned char terminator, int tries);
     QString communicationTest(VQIOProtoPackage& package);
     QString queryDeviceInfo();
+    // Asks the font directory's free space and reports it; -1 when the query failed.
+    int64_t reportFreeSpace(unsigned timeout);
 
     // An empty data array is refused before any port is opened.
     bool refuseEmpty(const QByteArray& data);
@@ -83,6 +86,7 @@ private:
     bool isCurrent(const VQIOBase& transport) { return ioHolder.GetIO() == &transport; }
     QString description() const;
 
+    VQTcpClientIO_linux tcpIO;
     VQFileIO fileIO;
     VQIOHolder ioHolder;
     VQIOPortConfiguration lastPort;

@@ -14,9 +14,18 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -64,6 +73,43 @@ QByteArray FileBytes(const QString& path)
         return QByteArray();
     return f.readAll();
 }
+
+// A loopback socket bound to an ephemeral port; closed with the object.
+class LoopbackSocket {
+public:
+    LoopbackSocket(int type, const char* address = "127.0.0.1")
+    {
+        fd = ::socket(AF_INET, type | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        ::inet_pton(AF_INET, address, &a.sin_addr);
+        if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) != 0)
+            return;
+        if (type == SOCK_STREAM && ::listen(fd, 4) != 0)
+            return;
+        socklen_t n = sizeof(a);
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
+        port = ntohs(a.sin_port);
+    }
+    ~LoopbackSocket()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    LoopbackSocket(const LoopbackSocket&) = delete;
+    LoopbackSocket& operator=(const LoopbackSocket&) = delete;
+
+    bool Readable(int ms) const
+    {
+        pollfd p{fd, POLLIN, 0};
+        return ::poll(&p, 1, ms) == 1;
+    }
+    // The next connection, or -1 when none came in time.
+    int Accept(int ms) const { return Readable(ms) ? ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC) : -1; }
+
+    int fd = -1;
+    int port = 0;
+};
 
 bool WaitUntil(const std::function<bool()>& done, int ms)
 {
@@ -235,6 +281,186 @@ TEST(WorkerTypes, SixtyFourBitCountTravelsUnderItsDeclaredName)
     }, Qt::QueuedConnection);
     ASSERT_TRUE(WaitUntil([&] { return sink.got != 0; }, 10000));
     EXPECT_EQ(sink.got, big);
+}
+
+} // namespace
+
+namespace {
+
+VQIOPortConfiguration NetPort(const char* host, int port)
+{
+    VQIOPortConfiguration config;
+    config.portType = PortTypeValue(PortType::NET);
+    VQIOPortConfiguration::SetText(config.description, host);
+    VQIOPortConfiguration::SetText(config.netAddress, host);
+    config.netTcpPort = port;
+    return config;
+}
+
+// Everything a peer sends until it closes (or the time runs out).
+QByteArray ReadToEnd(int fd, int ms)
+{
+    QByteArray all;
+    QElapsedTimer timer;
+    timer.start();
+    char chunk[65536];
+    while (timer.elapsed() < ms) {
+        pollfd p{fd, POLLIN, 50};
+        if (::poll(&p, 1, 50) != 1)
+            continue;
+        ssize_t n = ::read(fd, chunk, sizeof(chunk));
+        if (n <= 0)
+            break;
+        all.append(chunk, int(n));
+    }
+    return all;
+}
+
+bool PeerClosed(int fd, int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    char chunk[65536];
+    while (timer.elapsed() < ms) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 50) != 1)
+            continue;
+        ssize_t n = ::read(fd, chunk, sizeof(chunk));
+        if (n <= 0)
+            return true;
+    }
+    return false;
+}
+
+// Takes connections one after another and keeps what each sent until it closed.
+class TcpSink {
+public:
+    explicit TcpSink(int connections)
+    {
+        thread = std::thread([this, connections] {
+            for (int i = 0; i < connections; ++i) {
+                int peer = listener.Accept(20000);
+                if (peer < 0)
+                    return;
+                QByteArray got = ReadToEnd(peer, 20000);
+                ::close(peer);
+                received << got;
+            }
+        });
+    }
+    ~TcpSink() { Wait(); }
+    // Once every connection has been taken and closed.
+    QList<QByteArray> Received()
+    {
+        Wait();
+        return received;
+    }
+
+    LoopbackSocket listener{SOCK_STREAM};
+
+private:
+    void Wait()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
+
+    QList<QByteArray> received;
+    std::thread thread;
+};
+
+TEST_F(WorkerFixture, NetPortConnectsAnewForEveryRequest)
+{
+    TcpSink sink(2);
+    ASSERT_GT(sink.listener.port, 0);
+    emit controller->doWriteData(NetPort("127.0.0.1", sink.listener.port), Raw(HexBytes("1B 40")));
+    emit controller->doWriteData(NetPort("127.0.0.1", sink.listener.port), Raw(HexBytes("0A 0A")));
+    Settle();
+    EXPECT_EQ(messages, WriteSequence("127.0.0.1") + WriteSequence("127.0.0.1"));
+    // Two connections, each closed at the end of its request.
+    QList<QByteArray> got = sink.Received();
+    ASSERT_EQ(got.size(), 2);
+    EXPECT_EQ(Hex(got[0]), "1B 40");
+    EXPECT_EQ(Hex(got[1]), "0A 0A");
+}
+
+TEST_F(WorkerFixture, TcpPortOutsideItsRangeFailsTheOpen)
+{
+    LoopbackSocket listener(SOCK_STREAM);
+    ASSERT_GT(listener.port, 0);
+    // The first would reach the listener if the number were cut to 16 bits.
+    for (int bad : {listener.port + 65536, 65536, 0, -1}) {
+        messages.clear();
+        emit controller->doWriteData(NetPort("127.0.0.1", bad), Raw(HexBytes("1B 40")));
+        Settle();
+        EXPECT_EQ(messages, (QStringList{QStringLiteral("Opening...127.0.0.1"), QStringLiteral("Open Failed...127.0.0.1")}))
+            << bad;
+    }
+    EXPECT_FALSE(listener.Readable(0)) << "a connection reached the listener";
+}
+
+TEST_F(WorkerFixture, WriteCutOffByThePeerFails)
+{
+    LoopbackSocket listener(SOCK_STREAM);
+    // Far more than the socket buffers hold, so the write is still running when the peer resets.
+    QByteArray big(32 << 20, 'x');
+    emit controller->doWriteData(NetPort("127.0.0.1", listener.port), big);
+    ASSERT_TRUE(WaitUntil([&] { return messages.contains(QStringLiteral("Writting...")); }, 20000));
+    int peer = listener.Accept(5000);
+    ASSERT_GE(peer, 0);
+    linger reset{1, 0};
+    ::setsockopt(peer, SOL_SOCKET, SO_LINGER, &reset, sizeof(reset));
+    ::close(peer);
+    Settle();
+    EXPECT_EQ(messages, WriteSequence("127.0.0.1", false));
+}
+
+// Shutdown while a request blocks: the request ends early, later requests do not
+// run, and the connection is closed once the thread has finished.
+TEST(WorkerShutdown, StopsTheRunningRequestThenClosesThePort)
+{
+    struct Row {
+        const char* name;
+        bool read;
+    };
+    for (const Row& row : {Row{"blocked write", false}, Row{"waiting for a reply", true}}) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir dir;
+        LoopbackSocket listener(SOCK_STREAM);
+        auto* controller = new WorkController;
+        std::mutex lock;
+        QStringList seen;
+        QObject::connect(&controller->worker, &WorkObject::onMessage, &controller->worker,
+                         [&](QString m) {
+                             std::lock_guard<std::mutex> g(lock);
+                             seen << m;
+                         },
+                         Qt::DirectConnection);
+        auto saw = [&](const char* text) {
+            std::lock_guard<std::mutex> g(lock);
+            return seen.contains(QString::fromLatin1(text));
+        };
+        if (row.read)
+            emit controller->doStudyLabelSensorStrength(NetPort("127.0.0.1", listener.port), Raw(HexBytes("1F 63 01")));
+        else
+            emit controller->doWriteData(NetPort("127.0.0.1", listener.port), QByteArray(64 << 20, 'x'));
+        QString later = dir.filePath(QStringLiteral("later.bin"));
+        emit controller->doWriteData(FilePort(later), Raw(HexBytes("01")));
+        ASSERT_TRUE(WaitUntil([&] { return saw(row.read ? "Reading..." : "Writting..."); }, 20000));
+        QThread::msleep(300);
+
+        QElapsedTimer timer;
+        timer.start();
+        delete controller;
+        // A bound on hanging, not a speed check: the write alone may last 180 s.
+        EXPECT_LT(timer.elapsed(), 30000);
+        EXPECT_EQ(seen.last(), row.read ? QStringLiteral("Read failed") : QStringLiteral("Write Failed"));
+        EXPECT_FALSE(QFile::exists(later));
+        int peer = listener.Accept(1000);
+        ASSERT_GE(peer, 0);
+        EXPECT_TRUE(PeerClosed(peer, 20000));
+        ::close(peer);
+    }
 }
 
 } // namespace
