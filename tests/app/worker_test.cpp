@@ -1,6 +1,8 @@
 // The printer worker on its real thread: requests queued from the GUI thread, real
 // ports, the exact status texts.
 #include "hexbytes.h"
+#include "protopackage.h"
+#include "simprinter.h"
 #include "workcontroller.h"
 
 #include <QCoreApplication>
@@ -21,11 +23,16 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
+
+// Failing rows show the texts, not their code units.
+void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace {
 
@@ -461,6 +468,222 @@ TEST(WorkerShutdown, StopsTheRunningRequestThenClosesThePort)
         EXPECT_TRUE(PeerClosed(peer, 20000));
         ::close(peer);
     }
+}
+
+} // namespace
+
+namespace {
+
+Bytes Text(const std::string& text, bool zero = false)
+{
+    Bytes b(text.begin(), text.end());
+    if (zero)
+        b.push_back(0);
+    return b;
+}
+
+bool Contains(const Bytes& haystack, const QByteArray& needle)
+{
+    return std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end()) != haystack.end();
+}
+
+// A network printer: the port is its TCP service, the communication test goes to its UDP service.
+class NetPrinterFixture : public WorkerFixture {
+protected:
+    void SetUp() override
+    {
+        WorkerFixture::SetUp();
+        ASSERT_TRUE(printer.StartTcp());
+        ASSERT_TRUE(printer.StartUdp());
+        controller->worker.setCommunicationTestTargetForTest(QString(), printer.UdpPort());
+    }
+    VQIOPortConfiguration Port() const { return NetPort("127.0.0.1", printer.TcpPort()); }
+    // The two open messages, then the rest of the request's messages.
+    QStringList Opened(const QStringList& rest = {}) const
+    {
+        return QStringList{QStringLiteral("Opening...127.0.0.1"), QStringLiteral("Open Success...127.0.0.1")} + rest;
+    }
+
+    SimPrinter printer;
+};
+
+TEST_F(NetPrinterFixture, ParametersAfterTheCommunicationTestByUdp)
+{
+    printer.SetDeviceInfo("SIM-80 V1.00 Para_Readable");
+    printer.SetParameterText("Model:SIM-80\nSpeedLimit:150\n");
+    emit controller->doReadPrinterParameters(Port());
+    Settle();
+    EXPECT_EQ(messages, Opened({QStringLiteral("Communication testing..."),
+                                               QStringLiteral("Communication success\nSIM-80 V1.00 Para_Readable"),
+                                               QStringLiteral("Reading printer parameters..."),
+                                               QStringLiteral("Read printer parameters success")}));
+    EXPECT_EQ(alerts, QStringList{QStringLiteral("Model:SIM-80\nSpeedLimit:150\n")});
+    std::vector<SimFrame> proto = printer.Frames(SimFrameKind::Proto);
+    ASSERT_EQ(proto.size(), 1u);
+    EXPECT_EQ(proto[0].road, SimRoad::Udp);
+    EXPECT_EQ(ToHex(proto[0].bytes), "03 FF 20 00 00 00 00 00 08 00 D4 18 44 45 56 49 43 45 3F 3F");
+    std::vector<SimFrame> request = printer.Frames(SimFrameKind::ParameterRequest);
+    ASSERT_EQ(request.size(), 1u);
+    EXPECT_EQ(request[0].road, SimRoad::Tcp);
+    EXPECT_EQ(ToHex(request[0].bytes), "1F 28 70 00 00");
+}
+
+TEST_F(NetPrinterFixture, PrinterWithoutParameterReadingIsReportedWithItsAnswer)
+{
+    printer.SetDeviceInfo("SIM-58 V2.10");
+    emit controller->doReadPrinterParameters(Port());
+    Settle();
+    EXPECT_EQ(messages, Opened({QStringLiteral("Communication testing..."),
+                                               QStringLiteral("Communication success\nSIM-58 V2.10"),
+                                               QStringLiteral("Printer not support read parameters\nSIM-58 V2.10")}));
+    EXPECT_TRUE(alerts.isEmpty());
+    EXPECT_TRUE(printer.Frames(SimFrameKind::ParameterRequest).empty());
+}
+
+TEST_F(NetPrinterFixture, SilentPrinterFailsTheCommunicationTest)
+{
+    printer.SetSilent(true);
+    emit controller->doReadPrinterParameters(Port());
+    Settle();
+    EXPECT_EQ(messages, Opened({QStringLiteral("Communication testing..."),
+                                               QStringLiteral("Communication failed")}));
+    EXPECT_EQ(printer.Frames(SimFrameKind::Proto).size(), 3u);
+}
+
+// An answer from any other address is not the printer's, however well it is formed.
+TEST_F(NetPrinterFixture, CommunicationTestTakesOnlyThePrinterAnswer)
+{
+    LoopbackSocket udpPrinter(SOCK_DGRAM);
+    LoopbackSocket stranger(SOCK_DGRAM, "127.0.0.2");
+    ASSERT_GT(udpPrinter.port, 0);
+    ASSERT_GT(stranger.port, 0);
+    controller->worker.setCommunicationTestTargetForTest(QStringLiteral("127.0.0.1"), udpPrinter.port);
+    std::thread answer([&] {
+        if (!udpPrinter.Readable(10000))
+            return;
+        unsigned char request[64];
+        sockaddr_in from{};
+        socklen_t fromLength = sizeof(from);
+        if (::recvfrom(udpPrinter.fd, request, sizeof(request), 0, reinterpret_cast<sockaddr*>(&from), &fromLength) <= 0)
+            return;
+        auto reply = [](const char* text) {
+            Bytes frame(12 + std::strlen(text));
+            BuildProtoPackage(0xFE, 0x20, 0, uint16_t(std::strlen(text)),
+                              reinterpret_cast<const unsigned char*>(text), frame.data());
+            return frame;
+        };
+        Bytes forged = reply("FORGED Para_Readable");
+        ::sendto(stranger.fd, forged.data(), forged.size(), 0, reinterpret_cast<sockaddr*>(&from), fromLength);
+        QThread::msleep(100);
+        Bytes real = reply("SIM-58");
+        ::sendto(udpPrinter.fd, real.data(), real.size(), 0, reinterpret_cast<sockaddr*>(&from), fromLength);
+    });
+    emit controller->doReadPrinterParameters(Port());
+    Settle();
+    answer.join();
+    EXPECT_EQ(messages, Opened({QStringLiteral("Communication testing..."),
+                                               QStringLiteral("Communication success\nSIM-58"),
+                                               QStringLiteral("Printer not support read parameters\nSIM-58")}));
+    EXPECT_TRUE(alerts.isEmpty());
+}
+
+TEST_F(NetPrinterFixture, UnreachableTestTargetFailsWithoutDescription)
+{
+    // A host that does not resolve: the UDP transport does not open.
+    controller->worker.setCommunicationTestTargetForTest(QStringLiteral("host.invalid"), printer.UdpPort());
+    emit controller->doReadPrinterParameters(Port());
+    Settle();
+    EXPECT_EQ(messages, Opened({QStringLiteral("Open Failed...")}));
+}
+
+TEST_F(NetPrinterFixture, FontFileListThenFreeSpace)
+{
+    printer.AddReply(HexBytes("1F 28 10 08"), Text("a.ttf\nsong.otf\n", true));
+    printer.AddReply(HexBytes("1F 28 10 0E"), Text("2097152", true));
+    emit controller->doReadPrinterFontFileList(Port());
+    Settle();
+    EXPECT_EQ(messages, Opened({QStringLiteral("Reading printer font file list..."),
+                                               QStringLiteral("Read printer font file list success"),
+                                               QStringLiteral("Reading printer font dir free space..."),
+                                               QStringLiteral("Read printer font dir free space success")}));
+    ASSERT_EQ(fileLists.size(), 1);
+    EXPECT_EQ(fileLists[0], (QStringList{QStringLiteral("a.ttf"), QStringLiteral("song.otf")}));
+    EXPECT_EQ(freeSpace, QList<qint64>{2097152});
+}
+
+TEST_F(NetPrinterFixture, FontFileListCutOffBeforeItsEndFails)
+{
+    // No zero byte: the reply ends by the timeout, so it may be incomplete.
+    printer.AddReply(HexBytes("1F 28 10 08"), Text("a.ttf\nsong.otf"));
+    printer.AddReply(HexBytes("1F 28 10 0E"), Text("2097152", true));
+    emit controller->doReadPrinterFontFileList(Port());
+    Settle();
+    EXPECT_EQ(messages, Opened({QStringLiteral("Reading printer font file list..."),
+                                               QStringLiteral("Read printer font file list failed")}));
+    EXPECT_TRUE(fileLists.isEmpty());
+    EXPECT_TRUE(freeSpace.isEmpty());
+}
+
+TEST_F(NetPrinterFixture, FontFamilies)
+{
+    printer.AddReply(HexBytes("1F 28 10 10 01 00 00"), Text("  Song\n\nHei Ti\n ", true));
+    emit controller->doReadPrinterFontFamilies(Port());
+    Settle();
+    EXPECT_EQ(messages, Opened({QStringLiteral("Reading printer font file list..."),
+                                               QStringLiteral("Read printer font file list success")}));
+    ASSERT_EQ(families.size(), 1);
+    EXPECT_EQ(families[0], (QStringList{QStringLiteral("Song"), QStringLiteral("Hei Ti")}));
+    std::vector<SimFrame> vendor = printer.Frames(SimFrameKind::Vendor);
+    ASSERT_EQ(vendor.size(), 1u);
+    EXPECT_EQ(ToHex(vendor[0].bytes), "1F 28 10 10 01 00 00");
+}
+
+TEST_F(NetPrinterFixture, FontDownloadNeedsOneMebibyteLeft)
+{
+    struct Row {
+        const char* free;
+        bool downloaded;
+    };
+    QByteArray command = Raw(HexBytes("1F 28 10 0B 01 00 5E 00 00 00 61"));
+    while (command.size() < 100)
+        command.append(char(0x30 + command.size() % 10));
+    for (const Row& row : {Row{"1048676", true}, Row{"1048675", false}}) {
+        SCOPED_TRACE(row.free);
+        messages.clear();
+        alerts.clear();
+        freeSpace.clear();
+        SimPrinter printer;
+        ASSERT_TRUE(printer.StartTcp());
+        printer.AddReply(HexBytes("1F 28 10 0E"), Text(row.free, true));
+        emit controller->doWritePrinterFontFileData(NetPort("127.0.0.1", printer.TcpPort()), command);
+        Settle();
+        const qint64 free = QByteArray(row.free).toLongLong();
+        QStringList freeRead = {QStringLiteral("Reading printer font dir free space..."),
+                                QStringLiteral("Read printer font dir free space success")};
+        if (row.downloaded) {
+            QStringList written = {QStringLiteral("Writting..."), QStringLiteral("Write Success")};
+            EXPECT_EQ(messages, Opened(freeRead + written + freeRead));
+            EXPECT_EQ(freeSpace, (QList<qint64>{free, free}));
+            EXPECT_TRUE(alerts.isEmpty());
+            EXPECT_TRUE(Contains(printer.Received(), command));
+        } else {
+            EXPECT_EQ(messages, Opened() + freeRead);
+            EXPECT_EQ(freeSpace, QList<qint64>{free});
+            EXPECT_EQ(alerts, QStringList{QStringLiteral("Download cancelled, less than 1M free space if download.")});
+            EXPECT_FALSE(Contains(printer.Received(), command));
+        }
+    }
+}
+
+TEST_F(NetPrinterFixture, FreeSpaceUnknownStopsTheDownload)
+{
+    QByteArray command = Raw(HexBytes("1F 28 10 0B 01 00 01 00 00 00 61 61 61"));
+    emit controller->doWritePrinterFontFileData(Port(), command);
+    Settle();
+    EXPECT_EQ(messages, Opened({QStringLiteral("Reading printer font dir free space..."),
+                                               QStringLiteral("Read printer font dir free space failed")}));
+    EXPECT_TRUE(freeSpace.isEmpty());
+    EXPECT_FALSE(Contains(printer.Received(), command));
 }
 
 } // namespace
