@@ -101,12 +101,32 @@ bool WorkObject::openPort(VQIOPortConfiguration vqPort)
 bool WorkObject::openPortByType()
 {
     switch (lastPort.portType) {
+    case PortTypeValue(PortType::COM):
+        // Serial printers run 8 data bits and one stop bit, whatever the record holds.
+        comIO.Open(lastPort.comName, lastPort.comBaudrate, 8, lastPort.comParity, 0, lastPort.comFlowControl);
+        useTransport(&comIO);
+        break;
     case PortTypeValue(PortType::NET):
         // A number outside the TCP range is refused rather than cut to 16 bits,
         // which would reach some other service.
         if (lastPort.netTcpPort >= 1 && lastPort.netTcpPort <= 65535)
             tcpIO.Open(nullptr, lastPort.netAddress, lastPort.netTcpPort, kTcpConnectTimeoutMs);
         useTransport(&tcpIO);
+        break;
+    case PortTypeValue(PortType::USB):
+        // A device path opens the first, a "VID:0x....,PID:0x...." name the second.
+        for (VQIO* usb : {static_cast<VQIO*>(&usbIO), static_cast<VQIO*>(&usbVidPidIO)}) {
+            if (ioHolder.IsOpened())
+                break;
+            if (usb->GetFilter() != &usbFilter)
+                usb->SetFilter(&usbFilter);
+            usb->BaseOpen(lastPort.usbName);
+            useTransport(usb);
+        }
+        break;
+    case PortTypeValue(PortType::LPT):
+        lptIO.BaseOpen(lastPort.lptName);
+        useTransport(&lptIO);
         break;
     case PortTypeValue(PortType::FILE):
         fileIO.OpenAppend(lastPort.filePath);
@@ -122,6 +142,8 @@ void WorkObject::closePort()
 {
     if (!ioHolder.IsOpened())
         return;
+    if (isCurrent(comIO))
+        QThread::msleep(kSerialClosePauseMs);
     ioHolder.Close();
 }
 

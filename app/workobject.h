@@ -2,11 +2,15 @@
 // The printer worker: lives on the controller's thread and performs one request at
 // a time. It owns one transport of each kind and opens the one a request names;
 // no port stays open between requests.
+#include "vqcomio_linux.h"
 #include "vqfileio.h"
 #include "vqfilter.h"
 #include "vqioholder.h"
 #include "vqioportconfiguration.h"
+#include "vqlptio_linux.h"
 #include "vqtcpclientio_linux.h"
+#include "vqusbbaseonvidpidio_linux.h"
+#include "vqusbio_linux.h"
 
 #include <QByteArray>
 #include <QMetaType>
@@ -42,6 +46,8 @@ public:
     void setCommunicationTestTargetForTest(const QString& host, int port);
 
     static constexpr unsigned kWriteTimeoutMs = 180000;
+    // A serial port is given this long to drain before it is closed.
+    static constexpr unsigned kSerialClosePauseMs = 300;
     static constexpr int kCommunicationTestPort = 5100;
 
 signals:
@@ -87,6 +93,10 @@ private:
     QString description() const;
 
     VQTcpClientIO_linux tcpIO;
+    VQComIO_linux comIO;
+    VQUsbIO_linux usbIO;
+    VQUsbBaseOnVidPidIO_linux usbVidPidIO;
+    VQLptIO_linux lptIO;
     VQFileIO fileIO;
     VQIOHolder ioHolder;
     VQIOPortConfiguration lastPort;

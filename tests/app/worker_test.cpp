@@ -3,6 +3,7 @@
 #include "hexbytes.h"
 #include "protopackage.h"
 #include "simprinter.h"
+#include "sysfstree.h"
 #include "workcontroller.h"
 
 #include <QCoreApplication>
@@ -21,6 +22,8 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -684,6 +687,175 @@ TEST_F(NetPrinterFixture, FreeSpaceUnknownStopsTheDownload)
                                                QStringLiteral("Read printer font dir free space failed")}));
     EXPECT_TRUE(freeSpace.isEmpty());
     EXPECT_FALSE(Contains(printer.Received(), command));
+}
+
+} // namespace
+
+namespace {
+
+VQIOPortConfiguration DevicePort(PortType type, const std::string& name)
+{
+    VQIOPortConfiguration config;
+    config.portType = PortTypeValue(type);
+    VQIOPortConfiguration::SetText(config.description, name.c_str());
+    switch (type) {
+    case PortType::COM:
+        VQIOPortConfiguration::SetText(config.comName, name.c_str());
+        config.comBaudrate = 115200;
+        break;
+    case PortType::USB:
+        VQIOPortConfiguration::SetText(config.usbName, name.c_str());
+        break;
+    case PortType::LPT:
+        VQIOPortConfiguration::SetText(config.lptName, name.c_str());
+        break;
+    default:
+        break;
+    }
+    return config;
+}
+
+// The SimPrinter takes bytes on its own thread; bounded wait until it holds `count`.
+bool WaitForBytes(SimPrinter& printer, size_t count)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (printer.Received().size() < count) {
+        if (timer.elapsed() > 5000)
+            return false;
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+// A printer on a serial line (the transport opens the pty's slave).
+class SerialPrinterFixture : public WorkerFixture {
+protected:
+    void SetUp() override
+    {
+        WorkerFixture::SetUp();
+        ASSERT_TRUE(printer.StartPty());
+        path = QString::fromStdString(printer.PtyPath());
+    }
+    QStringList Opened(const QStringList& rest = {}) const
+    {
+        return QStringList{QStringLiteral("Opening...") + path, QStringLiteral("Open Success...") + path} + rest;
+    }
+
+    SimPrinter printer;
+    QString path;
+};
+
+TEST_F(SerialPrinterFixture, WritesWithFixedCharacterFormat)
+{
+    VQIOPortConfiguration port = DevicePort(PortType::COM, printer.PtyPath());
+    port.comBaudrate = 19200;
+    // The worker always opens 8 data bits and one stop bit. A pty forces 8 data bits,
+    // so asking it for 5 would fail the transport's read-back of the line settings.
+    port.comDataBits = 5;
+    port.comStopBits = 2;
+    emit controller->doWriteData(port, Raw(HexBytes("1B 40")));
+    emit controller->doWriteData(port, Raw(HexBytes("1D 56 00")));
+    Settle();
+    EXPECT_EQ(messages, WriteSequence(path) + WriteSequence(path));
+    ASSERT_TRUE(WaitForBytes(printer, 5));
+    EXPECT_EQ(ToHex(printer.Received()), "1B 40 1D 56 00");
+
+    int fd = ::open(printer.PtyPath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    termios t{};
+    ASSERT_EQ(::tcgetattr(fd, &t), 0);
+    ::close(fd);
+    EXPECT_EQ(t.c_cflag & CSTOPB, tcflag_t(0));
+}
+
+TEST_F(SerialPrinterFixture, ParametersOverTheOpenPort)
+{
+    printer.SetDeviceInfo("SIM-80 V1.00 Para_Readable");
+    printer.SetParameterText("Model:SIM-80\nSpeedLimit:150\n");
+    emit controller->doReadPrinterParameters(DevicePort(PortType::COM, printer.PtyPath()));
+    Settle();
+    EXPECT_EQ(messages, Opened({QStringLiteral("Communication testing..."),
+                                QStringLiteral("Communication success\nSIM-80 V1.00 Para_Readable"),
+                                QStringLiteral("Reading printer parameters..."),
+                                QStringLiteral("Read printer parameters success")}));
+    EXPECT_EQ(alerts, QStringList{QStringLiteral("Model:SIM-80\nSpeedLimit:150\n")});
+    std::vector<SimFrame> proto = printer.Frames(SimFrameKind::Proto);
+    ASSERT_EQ(proto.size(), 1u);
+    EXPECT_EQ(proto[0].road, SimRoad::Pty);
+}
+
+TEST_F(SerialPrinterFixture, ParameterRequestUnansweredFailsAfterThreeTries)
+{
+    printer.SetParameterAnswer(false);
+    emit controller->doReadPrinterParameters(DevicePort(PortType::COM, printer.PtyPath()));
+    Settle();
+    EXPECT_EQ(messages, Opened({QStringLiteral("Communication testing..."),
+                                QStringLiteral("Communication success\nSIM-80 V1.00 Para_Readable"),
+                                QStringLiteral("Reading printer parameters..."),
+                                QStringLiteral("Read printer parameters failed")}));
+    EXPECT_TRUE(alerts.isEmpty());
+    EXPECT_EQ(printer.Frames(SimFrameKind::ParameterRequest).size(), 3u);
+}
+
+TEST_F(SerialPrinterFixture, LabelSensorStudyShowsTheAnswerLine)
+{
+    printer.AddReply(HexBytes("1F 28 4C 03 00 6C"), Text("Reflect:1234\n"));
+    emit controller->doStudyLabelSensorStrength(DevicePort(PortType::COM, printer.PtyPath()),
+                                                Raw(HexBytes("1F 28 4C 03 00 6C FE 92")));
+    Settle();
+    EXPECT_EQ(messages, Opened({QStringLiteral("Writting..."), QStringLiteral("Write Success"),
+                                QStringLiteral("Reading..."), QStringLiteral("Read success")}));
+    EXPECT_EQ(alerts, QStringList{QStringLiteral("Reflect:1234\n")});
+}
+
+TEST_F(SerialPrinterFixture, UsbByDevicePathPadsEveryWrite)
+{
+    VQIOPortConfiguration port = DevicePort(PortType::USB, printer.PtyPath());
+    emit controller->doWriteData(port, Raw(HexBytes("1B 40 0A")));
+    Settle();
+    EXPECT_EQ(messages, WriteSequence(path));
+    Bytes expected = HexBytes("1B 40 0A");
+    expected.resize(64, 0x00);
+    ASSERT_TRUE(WaitForBytes(printer, 64));
+    EXPECT_EQ(ToHex(printer.Received()), ToHex(expected));
+}
+
+TEST_F(SerialPrinterFixture, UsbByVendorAndProductIdOpensOnTheSecondTransport)
+{
+    SysfsTree tree;
+    tree.AddStandardDevices();
+    tree.LinkDevNode("usb/lp0", printer.PtyPath());
+    const std::string name = "VID:0x1A2B,PID:0x3C4D";
+    QByteArray data(70, '\x41');
+    emit controller->doWriteData(DevicePort(PortType::USB, name), data);
+    Settle();
+    EXPECT_EQ(messages, WriteSequence(QString::fromStdString(name)));
+    ASSERT_TRUE(WaitForBytes(printer, 128));
+    Bytes got = printer.Received();
+    ASSERT_EQ(got.size(), 128u);
+    EXPECT_EQ(Bytes(got.begin(), got.begin() + 70), Bytes(70, 0x41));
+    EXPECT_EQ(Bytes(got.begin() + 70, got.end()), Bytes(58, 0x00));
+}
+
+TEST_F(WorkerFixture, ParallelPortOnAFifo)
+{
+    std::string fifo = Path("lp0").toStdString();
+    QString shown = QString::fromStdString(fifo);
+    emit controller->doWriteData(DevicePort(PortType::LPT, fifo), Raw(HexBytes("1B 40")));
+    Settle();
+    EXPECT_EQ(messages, (QStringList{QStringLiteral("Opening...") + shown, QStringLiteral("Open Failed...") + shown}));
+
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    messages.clear();
+    emit controller->doWriteData(DevicePort(PortType::LPT, fifo), Raw(HexBytes("1B 40 0A")));
+    emit controller->doWriteData(DevicePort(PortType::LPT, fifo), Raw(HexBytes("1D 56 00")));
+    Settle();
+    EXPECT_EQ(messages, WriteSequence(shown) + WriteSequence(shown));
+    EXPECT_EQ(Hex(ReadToEnd(reader, 1000)), "1B 40 0A 1D 56 00");
+    ::close(reader);
 }
 
 } // namespace
