@@ -128,6 +128,10 @@ bool WorkObject::openPortByType()
         lptIO.BaseOpen(lastPort.lptName);
         useTransport(&lptIO);
         break;
+    case PortTypeValue(PortType::DRIVER):
+        prnIO.BaseOpen(lastPort.driverPrinterName);
+        useTransport(&prnIO);
+        break;
     case PortTypeValue(PortType::FILE):
         fileIO.OpenAppend(lastPort.filePath);
         useTransport(&fileIO);
@@ -160,7 +164,8 @@ bool WorkObject::writeAll(const unsigned char* data, int length)
         if (!ioHolder.IsOpened())
             break;
     }
-    if (isCurrent(fileIO))
+    // The spooler ends its print job here, the file writes out its stream.
+    if (isCurrent(prnIO) || isCurrent(fileIO))
         ioHolder.Flush();
     return done == length;
 }

@@ -8,6 +8,7 @@
 #include "vqioholder.h"
 #include "vqioportconfiguration.h"
 #include "vqlptio_linux.h"
+#include "vqprnio_cups.h"
 #include "vqtcpclientio_linux.h"
 #include "vqusbbaseonvidpidio_linux.h"
 #include "vqusbio_linux.h"
@@ -92,6 +93,7 @@ private:
     bool isCurrent(const VQIOBase& transport) { return ioHolder.GetIO() == &transport; }
     QString description() const;
 
+    VQPrnIO_cups prnIO;
     VQTcpClientIO_linux tcpIO;
     VQComIO_linux comIO;
     VQUsbIO_linux usbIO;

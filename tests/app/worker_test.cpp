@@ -1,5 +1,6 @@
 // The printer worker on its real thread: requests queued from the GUI thread, real
 // ports, the exact status texts.
+#include "cupsserver.h"
 #include "hexbytes.h"
 #include "protopackage.h"
 #include "simprinter.h"
@@ -856,6 +857,46 @@ TEST_F(WorkerFixture, ParallelPortOnAFifo)
     EXPECT_EQ(messages, WriteSequence(shown) + WriteSequence(shown));
     EXPECT_EQ(Hex(ReadToEnd(reader, 1000)), "1B 40 0A 1D 56 00");
     ::close(reader);
+}
+
+} // namespace
+
+namespace {
+
+// The spooler port: a raw queue of a private scheduler; one job per request.
+TEST(WorkerSpooler, EachRequestBecomesOneJob)
+{
+    if (!CupsServer::Installed())
+        GTEST_SKIP() << "cupsd is not installed";
+    CupsServer server;
+    std::string error;
+    ASSERT_TRUE(server.Start(&error)) << error;
+    ASSERT_TRUE(server.AddRawQueue("receipt", &error)) << error;
+
+    WorkController controller;
+    QObject receiver;
+    QStringList messages;
+    QObject::connect(&controller.worker, &WorkObject::onMessage, &receiver, [&](QString m) { messages << m; });
+    VQIOPortConfiguration port;
+    port.portType = PortTypeValue(PortType::DRIVER);
+    VQIOPortConfiguration::SetText(port.description, "receipt");
+    VQIOPortConfiguration::SetText(port.driverPrinterName, "receipt");
+    VQIOPortConfiguration missing = port;
+    VQIOPortConfiguration::SetText(missing.description, "nowhere");
+    VQIOPortConfiguration::SetText(missing.driverPrinterName, "nowhere");
+
+    emit controller.doWriteData(port, Raw(HexBytes("1B 40 0A")));
+    emit controller.doWriteData(port, Raw(HexBytes("1D 56 00")));
+    emit controller.doWriteData(missing, Raw(HexBytes("1B 40")));
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    QMetaObject::invokeMethod(&controller.worker, [done] { *done = true; }, Qt::QueuedConnection);
+    ASSERT_TRUE(WaitUntil([&] { return done->load(); }, 60000));
+    QStringList refused = {QStringLiteral("Opening...nowhere"), QStringLiteral("Open Failed...nowhere")};
+    EXPECT_EQ(messages, WriteSequence("receipt") + WriteSequence("receipt") + refused);
+    std::vector<CupsServer::Job> jobs = server.Jobs("receipt");
+    ASSERT_EQ(jobs.size(), 2u);
+    EXPECT_EQ(ToHex(Text(server.Document(jobs[0].id))), "1B 40 0A");
+    EXPECT_EQ(ToHex(Text(server.Document(jobs[1].id))), "1D 56 00");
 }
 
 } // namespace
