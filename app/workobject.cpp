@@ -76,6 +76,17 @@ void WorkObject::useTransport(VQIO* transport)
     setBusyTransport(transport);
 }
 
+template <class Body>
+void WorkObject::runGuarded(Body&& body)
+{
+    // Nothing may leave a slot; a request that threw still gives its port back.
+    try {
+        body();
+    } catch (...) {
+        closePort();
+    }
+}
+
 bool WorkObject::openPort(VQIOPortConfiguration vqPort)
 {
     if (vqPort != lastPort) {
@@ -188,12 +199,14 @@ bool WorkObject::refuseEmpty(const QByteArray& data)
 
 void WorkObject::doWriteData(VQIOPortConfiguration vqPort, QByteArray data)
 {
-    if (stopRequested || refuseEmpty(data))
-        return;
-    if (!openPort(vqPort))
-        return;
-    writeWithStatus(data);
-    closePort();
+    runGuarded([&] {
+        if (stopRequested || refuseEmpty(data))
+            return;
+        if (!openPort(vqPort))
+            return;
+        writeWithStatus(data);
+        closePort();
+    });
 }
 
 bool WorkObject::checkPortReadable(const VQIOPortConfiguration& vqPort)
@@ -311,44 +324,48 @@ QString WorkObject::queryDeviceInfo()
 
 void WorkObject::doReadPrinterParameters(VQIOPortConfiguration vqPort)
 {
-    if (stopRequested || !checkPortReadable(vqPort))
-        return;
-    if (!openPort(vqPort))
-        return;
-    QString answer = queryDeviceInfo();
-    if (!answer.isEmpty()) {
-        if (answer.contains(QStringLiteral("Para_Readable"), Qt::CaseSensitive)) {
-            emit onMessage(tr("Reading printer parameters..."));
-            static const unsigned char request[] = {0x1F, 0x28, 0x70, 0x00, 0x00};
-            std::vector<unsigned char> reply(kReplyBufferSize, 0);
-            int length = 0;
-            if (writeReadUntilWithRetry(request, int(sizeof(request)), reply.data(), kReplyBufferSize - 1, &length,
-                                        2000, 0x00, 3)) {
-                emit onAlertDialog(QString::fromUtf8(reinterpret_cast<const char*>(reply.data()), length - 1));
-                emit onMessage(tr("Read printer parameters success"));
+    runGuarded([&] {
+        if (stopRequested || !checkPortReadable(vqPort))
+            return;
+        if (!openPort(vqPort))
+            return;
+        QString answer = queryDeviceInfo();
+        if (!answer.isEmpty()) {
+            if (answer.contains(QStringLiteral("Para_Readable"), Qt::CaseSensitive)) {
+                emit onMessage(tr("Reading printer parameters..."));
+                static const unsigned char request[] = {0x1F, 0x28, 0x70, 0x00, 0x00};
+                std::vector<unsigned char> reply(kReplyBufferSize, 0);
+                int length = 0;
+                if (writeReadUntilWithRetry(request, int(sizeof(request)), reply.data(), kReplyBufferSize - 1, &length,
+                                            2000, 0x00, 3)) {
+                    emit onAlertDialog(QString::fromUtf8(reinterpret_cast<const char*>(reply.data()), length - 1));
+                    emit onMessage(tr("Read printer parameters success"));
+                } else {
+                    emit onMessage(tr("Read printer parameters failed"));
+                }
             } else {
-                emit onMessage(tr("Read printer parameters failed"));
+                emit onMessage(tr("Printer not support read parameters") + QStringLiteral("\n") + answer);
             }
-        } else {
-            emit onMessage(tr("Printer not support read parameters") + QStringLiteral("\n") + answer);
         }
-    }
-    closePort();
+        closePort();
+    });
 }
 
 void WorkObject::doStudyLabelSensorStrength(VQIOPortConfiguration vqPort, QByteArray data)
 {
-    if (stopRequested || refuseEmpty(data))
-        return;
-    if (!openPort(vqPort))
-        return;
-    ioHolder.ClearReadBuffer();
-    if (writeWithStatus(data) && !ioHolder.IsReadEnd()) {
-        QByteArray reply = readReplyUntil(20000, 0x0A);
-        if (!reply.isEmpty())
-            emit onAlertDialog(QString::fromLatin1(reply));
-    }
-    closePort();
+    runGuarded([&] {
+        if (stopRequested || refuseEmpty(data))
+            return;
+        if (!openPort(vqPort))
+            return;
+        ioHolder.ClearReadBuffer();
+        if (writeWithStatus(data) && !ioHolder.IsReadEnd()) {
+            QByteArray reply = readReplyUntil(20000, 0x0A);
+            if (!reply.isEmpty())
+                emit onAlertDialog(QString::fromLatin1(reply));
+        }
+        closePort();
+    });
 }
 
 int64_t WorkObject::reportFreeSpace(unsigned timeout)
@@ -367,56 +384,62 @@ int64_t WorkObject::reportFreeSpace(unsigned timeout)
 
 void WorkObject::doReadPrinterFontFileList(VQIOPortConfiguration vqPort)
 {
-    if (stopRequested || !checkPortReadable(vqPort) || !openPort(vqPort))
-        return;
-    emit onMessage(tr("Reading printer font file list..."));
-    std::vector<unsigned char> reply(kReplyBufferSize, 0);
-    int length = 0;
-    VQIOSettingPackage package(ioHolder.GetIO());
-    bool ok = package.ReadFontFileList(kFontDirectory, reply.data(), kReplyBufferSize - 1, &length, 5000);
-    // A reply cut off before its zero byte is incomplete, not a shorter list.
-    if (ok && length > 0 && reply[size_t(length - 1)] == 0x00) {
-        emit onReadedPrinterFontFileList(SplitNameList(reply.data(), length - 1));
-        emit onMessage(tr("Read printer font file list success"));
-        reportFreeSpace(5000);
-    } else {
-        emit onMessage(tr("Read printer font file list failed"));
-    }
-    closePort();
+    runGuarded([&] {
+        if (stopRequested || !checkPortReadable(vqPort) || !openPort(vqPort))
+            return;
+        emit onMessage(tr("Reading printer font file list..."));
+        std::vector<unsigned char> reply(kReplyBufferSize, 0);
+        int length = 0;
+        VQIOSettingPackage package(ioHolder.GetIO());
+        bool ok = package.ReadFontFileList(kFontDirectory, reply.data(), kReplyBufferSize - 1, &length, 5000);
+        // A reply cut off before its zero byte is incomplete, not a shorter list.
+        if (ok && length > 0 && reply[size_t(length - 1)] == 0x00) {
+            emit onReadedPrinterFontFileList(SplitNameList(reply.data(), length - 1));
+            emit onMessage(tr("Read printer font file list success"));
+            reportFreeSpace(5000);
+        } else {
+            emit onMessage(tr("Read printer font file list failed"));
+        }
+        closePort();
+    });
 }
 
 void WorkObject::doWritePrinterFontFileData(VQIOPortConfiguration vqPort, QByteArray data)
 {
-    if (stopRequested || refuseEmpty(data))
-        return;
-    if (!checkPortReadable(vqPort) || !openPort(vqPort))
-        return;
-    int64_t space = reportFreeSpace(5000);
-    if (space >= 0) {
-        if (space - int64_t(data.size()) < kMinFreeAfterDownload)
-            emit onAlertDialog(tr("Download cancelled, less than 1M free space if download."));
-        else if (writeWithStatus(data))
-            reportFreeSpace(100000);
-    }
-    closePort();
+    runGuarded([&] {
+        if (stopRequested || refuseEmpty(data))
+            return;
+        if (!checkPortReadable(vqPort) || !openPort(vqPort))
+            return;
+        int64_t space = reportFreeSpace(5000);
+        if (space >= 0) {
+            if (space - int64_t(data.size()) < kMinFreeAfterDownload)
+                emit onAlertDialog(tr("Download cancelled, less than 1M free space if download."));
+            else if (writeWithStatus(data))
+                reportFreeSpace(100000);
+        }
+        closePort();
+    });
 }
 
 void WorkObject::doReadPrinterFontFamilies(VQIOPortConfiguration vqPort)
 {
-    if (stopRequested || !checkPortReadable(vqPort) || !openPort(vqPort))
-        return;
-    emit onMessage(tr("Reading printer font file list..."));
-    static const unsigned char request[] = {0x1F, 0x28, 0x10, 0x10, 0x01, 0x00, 0x00};
-    std::vector<unsigned char> reply(kReplyBufferSize, 0);
-    ioHolder.ClearReadBuffer();
-    bool ok = ioHolder.Write(request, int(sizeof(request)), 10000) == int(sizeof(request));
-    int n = ok ? readUntilStopped(reply.data(), kReplyBufferSize - 1, 5000, 0x00) : 0;
-    // A reply cut off before its zero byte is incomplete, not a shorter list.
-    if (n > 0 && reply[size_t(n - 1)] == 0x00) {
-        emit onReadedPrinterFontFamilies(SplitNameList(reply.data(), n - 1));
-        emit onMessage(tr("Read printer font file list success"));
-    } else {
-        emit onMessage(tr("Read printer font file list failed"));
-    }
-    closePort();
+    runGuarded([&] {
+        if (stopRequested || !checkPortReadable(vqPort) || !openPort(vqPort))
+            return;
+        emit onMessage(tr("Reading printer font file list..."));
+        static const unsigned char request[] = {0x1F, 0x28, 0x10, 0x10, 0x01, 0x00, 0x00};
+        std::vector<unsigned char> reply(kReplyBufferSize, 0);
+        ioHolder.ClearReadBuffer();
+        bool ok = ioHolder.Write(request, int(sizeof(request)), 10000) == int(sizeof(request));
+        int n = ok ? readUntilStopped(reply.data(), kReplyBufferSize - 1, 5000, 0x00) : 0;
+        // A reply cut off before its zero byte is incomplete, not a shorter list.
+        if (n > 0 && reply[size_t(n - 1)] == 0x00) {
+            emit onReadedPrinterFontFamilies(SplitNameList(reply.data(), n - 1));
+            emit onMessage(tr("Read printer font file list success"));
+        } else {
+            emit onMessage(tr("Read printer font file list failed"));
+        }
+        closePort();
+    });
 }

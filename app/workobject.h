@@ -80,6 +80,8 @@ private:
     // Asks the font directory's free space and reports it; -1 when the query failed.
     int64_t reportFreeSpace(unsigned timeout);
 
+    template <class Body>
+    void runGuarded(Body&& body);
     // An empty data array is refused before any port is opened.
     bool refuseEmpty(const QByteArray& data);
     // ReadUntilByte over the current transport in short slices, so a stop request
