@@ -308,39 +308,28 @@ VQIOPortConfiguration NetPort(const char* host, int port)
     return config;
 }
 
-// Everything a peer sends until it closes (or the time runs out).
-QByteArray ReadToEnd(int fd, int ms)
+// Everything a peer sends until it closes (*closed true) or the time runs out.
+QByteArray ReadToEnd(int fd, int ms, bool* closed = nullptr)
 {
     QByteArray all;
     QElapsedTimer timer;
     timer.start();
     char chunk[65536];
-    while (timer.elapsed() < ms) {
-        pollfd p{fd, POLLIN, 50};
-        if (::poll(&p, 1, 50) != 1)
-            continue;
-        ssize_t n = ::read(fd, chunk, sizeof(chunk));
-        if (n <= 0)
-            break;
-        all.append(chunk, int(n));
-    }
-    return all;
-}
-
-bool PeerClosed(int fd, int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    char chunk[65536];
+    if (closed)
+        *closed = false;
     while (timer.elapsed() < ms) {
         pollfd p{fd, POLLIN, 0};
         if (::poll(&p, 1, 50) != 1)
             continue;
         ssize_t n = ::read(fd, chunk, sizeof(chunk));
-        if (n <= 0)
-            return true;
+        if (n <= 0) {
+            if (closed)
+                *closed = n == 0;
+            break;
+        }
+        all.append(chunk, int(n));
     }
-    return false;
+    return all;
 }
 
 // Takes connections one after another and keeps what each sent until it closed.
@@ -469,7 +458,9 @@ TEST(WorkerShutdown, StopsTheRunningRequestThenClosesThePort)
         EXPECT_FALSE(QFile::exists(later));
         int peer = listener.Accept(1000);
         ASSERT_GE(peer, 0);
-        EXPECT_TRUE(PeerClosed(peer, 20000));
+        bool closed = false;
+        ReadToEnd(peer, 20000, &closed);
+        EXPECT_TRUE(closed);
         ::close(peer);
     }
 }
@@ -491,48 +482,91 @@ bool Contains(const Bytes& haystack, const QByteArray& needle)
     return std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end()) != haystack.end();
 }
 
-// A network printer: the port is its TCP service, the communication test goes to its UDP service.
-class NetPrinterFixture : public WorkerFixture {
+VQIOPortConfiguration DevicePort(PortType type, const std::string& name)
+{
+    VQIOPortConfiguration config;
+    config.portType = PortTypeValue(type);
+    VQIOPortConfiguration::SetText(config.description, name.c_str());
+    switch (type) {
+    case PortType::COM:
+        VQIOPortConfiguration::SetText(config.comName, name.c_str());
+        config.comBaudrate = 115200;
+        break;
+    case PortType::USB:
+        VQIOPortConfiguration::SetText(config.usbName, name.c_str());
+        break;
+    case PortType::LPT:
+        VQIOPortConfiguration::SetText(config.lptName, name.c_str());
+        break;
+    default:
+        break;
+    }
+    return config;
+}
+
+// One printer on every road: a serial line (the transport opens the pty's slave),
+// and a network printer whose port is its TCP service and which answers the
+// communication test on its UDP service.
+class PrinterFixture : public WorkerFixture {
 protected:
     void SetUp() override
     {
         WorkerFixture::SetUp();
         ASSERT_TRUE(printer.StartTcp());
         ASSERT_TRUE(printer.StartUdp());
+        ASSERT_TRUE(printer.StartPty());
+        path = QString::fromStdString(printer.PtyPath());
         controller->worker.setCommunicationTestTargetForTest(QString(), printer.UdpPort());
     }
     VQIOPortConfiguration Port() const { return NetPort("127.0.0.1", printer.TcpPort()); }
+    VQIOPortConfiguration Serial() const { return DevicePort(PortType::COM, printer.PtyPath()); }
     // The two open messages, then the rest of the request's messages.
-    QStringList Opened(const QStringList& rest = {}) const
+    static QStringList Opened(const QStringList& rest = {}, const QString& on = QStringLiteral("127.0.0.1"))
     {
-        return QStringList{QStringLiteral("Opening...127.0.0.1"), QStringLiteral("Open Success...127.0.0.1")} + rest;
+        return QStringList{QStringLiteral("Opening...") + on, QStringLiteral("Open Success...") + on} + rest;
     }
 
     SimPrinter printer;
+    QString path;
 };
 
-TEST_F(NetPrinterFixture, ParametersAfterTheCommunicationTestByUdp)
+// A network printer is tested by UDP and asked for its parameters over TCP; a
+// serial printer answers both on its line.
+TEST_F(PrinterFixture, ParametersAfterTheCommunicationTest)
 {
+    struct Row {
+        const char* name;
+        bool network;
+        SimRoad testRoad;
+        SimRoad requestRoad;
+    };
     printer.SetDeviceInfo("SIM-80 V1.00 Para_Readable");
     printer.SetParameterText("Model:SIM-80\nSpeedLimit:150\n");
-    emit controller->doReadPrinterParameters(Port());
-    Settle();
-    EXPECT_EQ(messages, Opened({QStringLiteral("Communication testing..."),
-                                               QStringLiteral("Communication success\nSIM-80 V1.00 Para_Readable"),
-                                               QStringLiteral("Reading printer parameters..."),
-                                               QStringLiteral("Read printer parameters success")}));
-    EXPECT_EQ(alerts, QStringList{QStringLiteral("Model:SIM-80\nSpeedLimit:150\n")});
-    std::vector<SimFrame> proto = printer.Frames(SimFrameKind::Proto);
-    ASSERT_EQ(proto.size(), 1u);
-    EXPECT_EQ(proto[0].road, SimRoad::Udp);
-    EXPECT_EQ(ToHex(proto[0].bytes), "03 FF 20 00 00 00 00 00 08 00 D4 18 44 45 56 49 43 45 3F 3F");
-    std::vector<SimFrame> request = printer.Frames(SimFrameKind::ParameterRequest);
-    ASSERT_EQ(request.size(), 1u);
-    EXPECT_EQ(request[0].road, SimRoad::Tcp);
-    EXPECT_EQ(ToHex(request[0].bytes), "1F 28 70 00 00");
+    for (const Row& row : {Row{"network", true, SimRoad::Udp, SimRoad::Tcp}, Row{"serial", false, SimRoad::Pty, SimRoad::Pty}}) {
+        SCOPED_TRACE(row.name);
+        messages.clear();
+        alerts.clear();
+        printer.ClearRecord();
+        emit controller->doReadPrinterParameters(row.network ? Port() : Serial());
+        Settle();
+        EXPECT_EQ(messages, Opened({QStringLiteral("Communication testing..."),
+                                    QStringLiteral("Communication success\nSIM-80 V1.00 Para_Readable"),
+                                    QStringLiteral("Reading printer parameters..."),
+                                    QStringLiteral("Read printer parameters success")},
+                                   row.network ? QStringLiteral("127.0.0.1") : path));
+        EXPECT_EQ(alerts, QStringList{QStringLiteral("Model:SIM-80\nSpeedLimit:150\n")});
+        std::vector<SimFrame> proto = printer.Frames(SimFrameKind::Proto);
+        ASSERT_EQ(proto.size(), 1u);
+        EXPECT_EQ(proto[0].road, row.testRoad);
+        EXPECT_EQ(ToHex(proto[0].bytes), "03 FF 20 00 00 00 00 00 08 00 D4 18 44 45 56 49 43 45 3F 3F");
+        std::vector<SimFrame> request = printer.Frames(SimFrameKind::ParameterRequest);
+        ASSERT_EQ(request.size(), 1u);
+        EXPECT_EQ(request[0].road, row.requestRoad);
+        EXPECT_EQ(ToHex(request[0].bytes), "1F 28 70 00 00");
+    }
 }
 
-TEST_F(NetPrinterFixture, PrinterWithoutParameterReadingIsReportedWithItsAnswer)
+TEST_F(PrinterFixture, PrinterWithoutParameterReadingIsReportedWithItsAnswer)
 {
     printer.SetDeviceInfo("SIM-58 V2.10");
     emit controller->doReadPrinterParameters(Port());
@@ -544,7 +578,7 @@ TEST_F(NetPrinterFixture, PrinterWithoutParameterReadingIsReportedWithItsAnswer)
     EXPECT_TRUE(printer.Frames(SimFrameKind::ParameterRequest).empty());
 }
 
-TEST_F(NetPrinterFixture, SilentPrinterFailsTheCommunicationTest)
+TEST_F(PrinterFixture, SilentPrinterFailsTheCommunicationTest)
 {
     printer.SetSilent(true);
     emit controller->doReadPrinterParameters(Port());
@@ -555,7 +589,7 @@ TEST_F(NetPrinterFixture, SilentPrinterFailsTheCommunicationTest)
 }
 
 // An answer from any other address is not the printer's, however well it is formed.
-TEST_F(NetPrinterFixture, CommunicationTestTakesOnlyThePrinterAnswer)
+TEST_F(PrinterFixture, CommunicationTestTakesOnlyThePrinterAnswer)
 {
     LoopbackSocket udpPrinter(SOCK_DGRAM);
     LoopbackSocket stranger(SOCK_DGRAM, "127.0.0.2");
@@ -591,7 +625,7 @@ TEST_F(NetPrinterFixture, CommunicationTestTakesOnlyThePrinterAnswer)
     EXPECT_TRUE(alerts.isEmpty());
 }
 
-TEST_F(NetPrinterFixture, UnreachableTestTargetFailsWithoutDescription)
+TEST_F(PrinterFixture, UnreachableTestTargetFailsWithoutDescription)
 {
     // A host that does not resolve: the UDP transport does not open.
     controller->worker.setCommunicationTestTargetForTest(QStringLiteral("host.invalid"), printer.UdpPort());
@@ -600,7 +634,7 @@ TEST_F(NetPrinterFixture, UnreachableTestTargetFailsWithoutDescription)
     EXPECT_EQ(messages, Opened({QStringLiteral("Open Failed...")}));
 }
 
-TEST_F(NetPrinterFixture, FontFileListThenFreeSpace)
+TEST_F(PrinterFixture, FontFileListThenFreeSpace)
 {
     printer.AddReply(HexBytes("1F 28 10 08"), Text("a.ttf\nsong.otf\n", true));
     printer.AddReply(HexBytes("1F 28 10 0E"), Text("2097152", true));
@@ -615,7 +649,7 @@ TEST_F(NetPrinterFixture, FontFileListThenFreeSpace)
     EXPECT_EQ(freeSpace, QList<qint64>{2097152});
 }
 
-TEST_F(NetPrinterFixture, FontFileListCutOffBeforeItsEndFails)
+TEST_F(PrinterFixture, FontFileListCutOffBeforeItsEndFails)
 {
     // No zero byte: the reply ends by the timeout, so it may be incomplete.
     printer.AddReply(HexBytes("1F 28 10 08"), Text("a.ttf\nsong.otf"));
@@ -628,7 +662,7 @@ TEST_F(NetPrinterFixture, FontFileListCutOffBeforeItsEndFails)
     EXPECT_TRUE(freeSpace.isEmpty());
 }
 
-TEST_F(NetPrinterFixture, FontFamilies)
+TEST_F(PrinterFixture, FontFamilies)
 {
     printer.AddReply(HexBytes("1F 28 10 10 01 00 00"), Text("  Song\n\nHei Ti\n ", true));
     emit controller->doReadPrinterFontFamilies(Port());
@@ -642,7 +676,7 @@ TEST_F(NetPrinterFixture, FontFamilies)
     EXPECT_EQ(ToHex(vendor[0].bytes), "1F 28 10 10 01 00 00");
 }
 
-TEST_F(NetPrinterFixture, FontDownloadNeedsOneMebibyteLeft)
+TEST_F(PrinterFixture, FontDownloadNeedsOneMebibyteLeft)
 {
     struct Row {
         const char* free;
@@ -679,7 +713,7 @@ TEST_F(NetPrinterFixture, FontDownloadNeedsOneMebibyteLeft)
     }
 }
 
-TEST_F(NetPrinterFixture, FreeSpaceUnknownStopsTheDownload)
+TEST_F(PrinterFixture, FreeSpaceUnknownStopsTheDownload)
 {
     QByteArray command = Raw(HexBytes("1F 28 10 0B 01 00 01 00 00 00 61 61 61"));
     emit controller->doWritePrinterFontFileData(Port(), command);
@@ -694,28 +728,6 @@ TEST_F(NetPrinterFixture, FreeSpaceUnknownStopsTheDownload)
 
 namespace {
 
-VQIOPortConfiguration DevicePort(PortType type, const std::string& name)
-{
-    VQIOPortConfiguration config;
-    config.portType = PortTypeValue(type);
-    VQIOPortConfiguration::SetText(config.description, name.c_str());
-    switch (type) {
-    case PortType::COM:
-        VQIOPortConfiguration::SetText(config.comName, name.c_str());
-        config.comBaudrate = 115200;
-        break;
-    case PortType::USB:
-        VQIOPortConfiguration::SetText(config.usbName, name.c_str());
-        break;
-    case PortType::LPT:
-        VQIOPortConfiguration::SetText(config.lptName, name.c_str());
-        break;
-    default:
-        break;
-    }
-    return config;
-}
-
 // The SimPrinter takes bytes on its own thread; bounded wait until it holds `count`.
 bool WaitForBytes(SimPrinter& printer, size_t count)
 {
@@ -729,27 +741,9 @@ bool WaitForBytes(SimPrinter& printer, size_t count)
     return true;
 }
 
-// A printer on a serial line (the transport opens the pty's slave).
-class SerialPrinterFixture : public WorkerFixture {
-protected:
-    void SetUp() override
-    {
-        WorkerFixture::SetUp();
-        ASSERT_TRUE(printer.StartPty());
-        path = QString::fromStdString(printer.PtyPath());
-    }
-    QStringList Opened(const QStringList& rest = {}) const
-    {
-        return QStringList{QStringLiteral("Opening...") + path, QStringLiteral("Open Success...") + path} + rest;
-    }
-
-    SimPrinter printer;
-    QString path;
-};
-
-TEST_F(SerialPrinterFixture, WritesWithFixedCharacterFormat)
+TEST_F(PrinterFixture, WritesWithFixedCharacterFormat)
 {
-    VQIOPortConfiguration port = DevicePort(PortType::COM, printer.PtyPath());
+    VQIOPortConfiguration port = Serial();
     port.comBaudrate = 19200;
     // The worker always opens 8 data bits and one stop bit. A pty forces 8 data bits,
     // so asking it for 5 would fail the transport's read-back of the line settings.
@@ -770,47 +764,32 @@ TEST_F(SerialPrinterFixture, WritesWithFixedCharacterFormat)
     EXPECT_EQ(t.c_cflag & CSTOPB, tcflag_t(0));
 }
 
-TEST_F(SerialPrinterFixture, ParametersOverTheOpenPort)
-{
-    printer.SetDeviceInfo("SIM-80 V1.00 Para_Readable");
-    printer.SetParameterText("Model:SIM-80\nSpeedLimit:150\n");
-    emit controller->doReadPrinterParameters(DevicePort(PortType::COM, printer.PtyPath()));
-    Settle();
-    EXPECT_EQ(messages, Opened({QStringLiteral("Communication testing..."),
-                                QStringLiteral("Communication success\nSIM-80 V1.00 Para_Readable"),
-                                QStringLiteral("Reading printer parameters..."),
-                                QStringLiteral("Read printer parameters success")}));
-    EXPECT_EQ(alerts, QStringList{QStringLiteral("Model:SIM-80\nSpeedLimit:150\n")});
-    std::vector<SimFrame> proto = printer.Frames(SimFrameKind::Proto);
-    ASSERT_EQ(proto.size(), 1u);
-    EXPECT_EQ(proto[0].road, SimRoad::Pty);
-}
-
-TEST_F(SerialPrinterFixture, ParameterRequestUnansweredFailsAfterThreeTries)
+TEST_F(PrinterFixture, ParameterRequestUnansweredFailsAfterThreeTries)
 {
     printer.SetParameterAnswer(false);
-    emit controller->doReadPrinterParameters(DevicePort(PortType::COM, printer.PtyPath()));
+    emit controller->doReadPrinterParameters(Serial());
     Settle();
     EXPECT_EQ(messages, Opened({QStringLiteral("Communication testing..."),
                                 QStringLiteral("Communication success\nSIM-80 V1.00 Para_Readable"),
                                 QStringLiteral("Reading printer parameters..."),
-                                QStringLiteral("Read printer parameters failed")}));
+                                QStringLiteral("Read printer parameters failed")},
+                               path));
     EXPECT_TRUE(alerts.isEmpty());
     EXPECT_EQ(printer.Frames(SimFrameKind::ParameterRequest).size(), 3u);
 }
 
-TEST_F(SerialPrinterFixture, LabelSensorStudyShowsTheAnswerLine)
+TEST_F(PrinterFixture, LabelSensorStudyShowsTheAnswerLine)
 {
     printer.AddReply(HexBytes("1F 28 4C 03 00 6C"), Text("Reflect:1234\n"));
-    emit controller->doStudyLabelSensorStrength(DevicePort(PortType::COM, printer.PtyPath()),
-                                                Raw(HexBytes("1F 28 4C 03 00 6C FE 92")));
+    emit controller->doStudyLabelSensorStrength(Serial(), Raw(HexBytes("1F 28 4C 03 00 6C FE 92")));
     Settle();
     EXPECT_EQ(messages, Opened({QStringLiteral("Writting..."), QStringLiteral("Write Success"),
-                                QStringLiteral("Reading..."), QStringLiteral("Read success")}));
+                                QStringLiteral("Reading..."), QStringLiteral("Read success")},
+                               path));
     EXPECT_EQ(alerts, QStringList{QStringLiteral("Reflect:1234\n")});
 }
 
-TEST_F(SerialPrinterFixture, UsbByDevicePathPadsEveryWrite)
+TEST_F(PrinterFixture, UsbByDevicePathPadsEveryWrite)
 {
     VQIOPortConfiguration port = DevicePort(PortType::USB, printer.PtyPath());
     emit controller->doWriteData(port, Raw(HexBytes("1B 40 0A")));
@@ -822,7 +801,7 @@ TEST_F(SerialPrinterFixture, UsbByDevicePathPadsEveryWrite)
     EXPECT_EQ(ToHex(printer.Received()), ToHex(expected));
 }
 
-TEST_F(SerialPrinterFixture, UsbByVendorAndProductIdOpensOnTheSecondTransport)
+TEST_F(PrinterFixture, UsbByVendorAndProductIdOpensOnTheSecondTransport)
 {
     SysfsTree tree;
     tree.AddStandardDevices();
@@ -863,8 +842,8 @@ TEST_F(WorkerFixture, ParallelPortOnAFifo)
 
 namespace {
 
-// The spooler port: a raw queue of a private scheduler; one job per request.
-TEST(WorkerSpooler, EachRequestBecomesOneJob)
+// The spooler port: a raw queue of a private scheduler.
+TEST_F(WorkerFixture, SpoolerPortMakesOneJobPerRequest)
 {
     if (!CupsServer::Installed())
         GTEST_SKIP() << "cupsd is not installed";
@@ -873,24 +852,10 @@ TEST(WorkerSpooler, EachRequestBecomesOneJob)
     ASSERT_TRUE(server.Start(&error)) << error;
     ASSERT_TRUE(server.AddRawQueue("receipt", &error)) << error;
 
-    WorkController controller;
-    QObject receiver;
-    QStringList messages;
-    QObject::connect(&controller.worker, &WorkObject::onMessage, &receiver, [&](QString m) { messages << m; });
-    VQIOPortConfiguration port;
-    port.portType = PortTypeValue(PortType::DRIVER);
-    VQIOPortConfiguration::SetText(port.description, "receipt");
-    VQIOPortConfiguration::SetText(port.driverPrinterName, "receipt");
-    VQIOPortConfiguration missing = port;
-    VQIOPortConfiguration::SetText(missing.description, "nowhere");
-    VQIOPortConfiguration::SetText(missing.driverPrinterName, "nowhere");
-
-    emit controller.doWriteData(port, Raw(HexBytes("1B 40 0A")));
-    emit controller.doWriteData(port, Raw(HexBytes("1D 56 00")));
-    emit controller.doWriteData(missing, Raw(HexBytes("1B 40")));
-    auto done = std::make_shared<std::atomic<bool>>(false);
-    QMetaObject::invokeMethod(&controller.worker, [done] { *done = true; }, Qt::QueuedConnection);
-    ASSERT_TRUE(WaitUntil([&] { return done->load(); }, 60000));
+    emit controller->doWriteData(TypedPort(PortType::DRIVER, "receipt"), Raw(HexBytes("1B 40 0A")));
+    emit controller->doWriteData(TypedPort(PortType::DRIVER, "receipt"), Raw(HexBytes("1D 56 00")));
+    emit controller->doWriteData(TypedPort(PortType::DRIVER, "nowhere"), Raw(HexBytes("1B 40")));
+    Settle();
     QStringList refused = {QStringLiteral("Opening...nowhere"), QStringLiteral("Open Failed...nowhere")};
     EXPECT_EQ(messages, WriteSequence("receipt") + WriteSequence("receipt") + refused);
     std::vector<CupsServer::Job> jobs = server.Jobs("receipt");
