@@ -40,6 +40,45 @@ ZK_API int ZK_Port_EnumLpt(char* buffer, unsigned int size, unsigned int* needed
  * added on composite devices), then their device paths ("/dev/usb/lp0"), in one list. */
 ZK_API int ZK_Port_EnumUsb(char* buffer, unsigned int size, unsigned int* needed);
 
+/* Opening ports. Each returns a new handle, or null when the port does not open, 100
+ * handles are live, a name does not fit 299 bytes, or the printer does not answer as
+ * it must: on every port that can read, the printer has to answer the parameter
+ * request with a positive "SpeedLimit:". The ZK_Port_Open functions (but not the
+ * memory and hex-text ones) fire port-opened or port-open-failed with their first
+ * text argument and watch the port: a port that closes by itself fires port-closed
+ * and its handle becomes invalid. */
+/* Serial port ("ttyUSB0" or a path); flow control 1 (XON/XOFF) opens without flow
+ * control. The printer must answer the status handshake. */
+ZK_API void* ZK_Port_OpenCom(const char* name, int baudrate, int databits, int parity, int stopbits,
+                             int flowcontrol);
+/* The same without flow control, without events and without the handshake. */
+ZK_API void* ZK_Proto_OpenCom(const char* name, int baudrate, int databits, int parity, int stopbits);
+/* TCP to host:port (low 16 bits), connect bounded by timeout_ms; local_address may be null. */
+ZK_API void* ZK_Port_OpenTcp(const char* local_address, const char* host, int port, int timeout_ms);
+/* UDP to remote_host:remote_port; frames with wrong check bytes are accepted. No events. */
+ZK_API void* ZK_Proto_OpenUdp(const char* local_address, int local_port, const char* remote_host,
+                              int remote_port);
+/* USB printer by device path, "VID:0x%04X,PID:0x%04X[,MI:%02d]" or "product\serial";
+ * the device path that opened is remembered for the name. Writes are padded to 64 bytes. */
+ZK_API void* ZK_Port_OpenUsb(const char* name);
+/* The same without events and without the handshake. */
+ZK_API void* ZK_Proto_OpenUsb(const char* name);
+/* Write only: parallel port, a file appended to, a memory buffer or hex text of that
+ * capacity (the last two without events). No printer conversation. */
+ZK_API void* ZK_Port_OpenLpt(const char* name);
+ZK_API void* ZK_Port_OpenFile(const char* path);
+ZK_API void* ZK_Port_OpenMemoryBuffer(unsigned int capacity);
+ZK_API void* ZK_Port_OpenHexCmdGenerator(unsigned int capacity);
+/* Bluetooth: these never open here (null, and port-open-failed fires). */
+ZK_API void* ZK_Port_OpenBtSpp(const char* address);
+ZK_API void* ZK_Port_OpenBtBle(const char* address);
+ZK_API void* ZK_Port_OpenBtBleProtoV2(const char* address);
+ZK_API void* ZK_Port_OpenBtBleProtoV3(const char* address);
+ZK_API void* ZK_Port_OpenBtBleProtoV4(const char* address);
+ZK_API void* ZK_Port_OpenBtBleProtoVA(const char* address);
+/* Closes the port and ends the handle: 1, or 0 for a handle that is not live. */
+ZK_API int ZK_Port_Close(void* handle);
+
 /* Event callbacks. Every registered callback hears the events of every handle; the
  * user value is passed back unchanged. Texts and bytes are valid only during the call.
  * A callback may not add to or remove from the list that is calling it (such calls
@@ -93,13 +132,76 @@ ZK_API int ZK_Port_EnumNetPrinter(unsigned timeout_ms, int* cancel, ZK_NetPrinte
 
 /* ---- Port data ---------------------------------------------------------- */
 
+/* Received plain data (status reports taken out) waiting to be read; -1 for an invalid handle. */
+ZK_API int ZK_Port_Available(void* handle);
+/* Drops all unread received data: 1, or 0 for an invalid handle. */
+ZK_API int ZK_Port_SkipAvailable(void* handle);
+/* Waits until length bytes came, timeout_ms passed or the port closed; returns the
+ * count copied. -1 for an invalid handle, a null buffer or a negative length. */
+ZK_API int ZK_Port_Read(void* handle, unsigned char* buffer, int length, int timeout_ms);
+/* The same, also ending right after end_byte (which is stored and counted). */
+ZK_API int ZK_Port_ReadUntilByte(void* handle, unsigned char* buffer, int length, int timeout_ms,
+                                 unsigned char end_byte);
+/* Writes raw bytes: the count written, -1 when refused or for an invalid handle. */
+ZK_API int ZK_Port_Write(void* handle, const unsigned char* data, int length, int timeout_ms);
+/* 1 while the port is open. */
+ZK_API int ZK_Port_IsOpened(void* handle);
+/* 1 when the port is open and, for a printer that reports by itself, its last status
+ * report is younger than 6 s (8 s over TCP). */
+ZK_API int ZK_Port_IsConnectionValid(void* handle);
+/* Serial handles only: 1 when the new speed took effect. */
+ZK_API int ZK_Port_SetComBaudrate(void* handle, int baudrate);
+/* Always -1: the CTS line is not reported. */
+ZK_API int ZK_Port_GetComFlowControlCTSSignal(void* handle);
+/* Write timeout of the receipt and label commands; 1, or 0 for an invalid handle. */
+ZK_API int ZK_Port_SetDefaultWriteTimeout(void* handle, int timeout_ms);
+/* Memory-buffer handles: the collected bytes (null / 0 for other handles), and emptying them. */
+ZK_API const unsigned char* ZK_Port_GetMemoryBufferDataPointer(void* handle);
+ZK_API unsigned int ZK_Port_GetMemoryBufferDataLength(void* handle);
+ZK_API int ZK_Port_ClearMemoryBufferData(void* handle);
+/* Hex-text handles: the text (null / 0 for other handles), emptying it, and adding a
+ * line of text (its length, or -1 when it does not fit or for other handles). */
+ZK_API const char* ZK_Port_GetHexCmdGeneratorDataPointer(void* handle);
+ZK_API unsigned int ZK_Port_GetHexCmdGeneratorDataLength(void* handle);
+ZK_API int ZK_Port_ClearHexCmdGeneratorData(void* handle);
+ZK_API int ZK_Port_WriteHexCmdGeneratorString(void* handle, const char* text);
+/* BLE protocol-2 handles (none can be opened here): 0. */
+ZK_API int ZK_Port_ClearBtBleProtoV2PacketSendTimesList(void* handle);
+ZK_API int ZK_Port_GetBtBleProtoV2PacketSendTimesListLength(void* handle);
+ZK_API int ZK_Port_GetBtBleProtoV2PacketSendTimesListValue(void* handle, int index, int field);
+
 /* ---- Receipt printing (Pos) --------------------------------------------- */
+
+/* 1 when the printer confirms within timeout_ms that everything sent before has been
+ * printed; 0 on timeout, error, offline or a closed port. Ids run 0..9. */
+ZK_API int ZK_Pos_QueryPrintResult(void* handle, int timeout_ms);
+/* The four real-time status bytes (DLE EOT 1 in the lowest byte), 0 on failure. */
+ZK_API unsigned int ZK_Pos_QueryRTStatus(void* handle, int timeout_ms);
 
 /* ---- Page mode ---------------------------------------------------------- */
 
 /* ---- Label mode --------------------------------------------------------- */
 
 /* ---- Printer status and queries ------------------------------------------ */
+
+/* Asks for the printer's parameter text: 1 when it holds "SpeedLimit:" above 0. */
+ZK_API int ZK_Printer_ReadPrinterParameters(void* handle);
+/* The speed limit of the last parameter read (0 before one); -1 for an invalid handle. */
+ZK_API int ZK_Printer_GetPrinterParameters_PrintSpeed(void* handle);
+/* The printer's device text from the open, cut to capacity - 1 bytes and terminated;
+ * *needed (may be null) gets its length + 1. 1, or 0 for an invalid handle. */
+ZK_API int ZK_Printer_GetPrinterFirmwareVersion(void* handle, char* buffer, unsigned int capacity,
+                                                unsigned int* needed);
+/* 1 when the clear-buffer (5 bytes) or clear-error (64 bytes) command was written. */
+ZK_API int ZK_Printer_ClearPrinterBuffer(void* handle);
+ZK_API int ZK_Printer_ClearPrinterError(void* handle);
+/* Label print and tear position adjustments in mm, sent in printer dots (clamped to
+ * -128..127; 0 while the printer's dots per mm are unknown). 1 when written. */
+ZK_API int ZK_Printer_SetPrinterLabelPositionAdjustmentInfo(void* handle, double print_mm, double tear_mm);
+/* The adjustments the printer last reported, in mm, and when: 1, or 0 (outputs
+ * untouched) while its dots per mm are unknown. Each output may be null. */
+ZK_API int ZK_Printer_GetPrinterLabelPositionAdjustmentInfo(void* handle, double* print_mm, double* tear_mm,
+                                                            uint64_t* time_ms);
 
 /* The printer's own reports, on the receive thread: printed count, received count,
  * and the error and information status words. */
@@ -123,6 +225,66 @@ ZK_API int ZK_Printer_GetPrinterReceivedInfo(void* handle, uint32_t* received_co
 ZK_API int ZK_Printer_GetPrinterResolutionInfo(void* handle, int* resolution1, int* resolution2, int* dots_per_mm);
 
 /* ---- Protocol packets and firmware update ------------------------------- */
+
+/* Progress of flash reads ("ReadData") and firmware downloads ("WriteData"): the text
+ * is "%.2f%%" of the share done, or "Canceled". */
+typedef void (*ZK_ProgressCallback)(const char* tag, const char* text, void* user);
+
+/* The handle's protocol work flag; every exchange runs only while it is set, so
+ * clearing it from another thread cancels one. Always returns 0. */
+ZK_API int ZK_Proto_SetWorkEnabled(void* handle, int enable);
+ZK_API int ZK_Proto_IsWorkEnabled(void* handle);
+/* As ZK_Port_SetComBaudrate. */
+ZK_API int ZK_Proto_SetComBaudrate(void* handle, int baudrate);
+/* The generic exchanges below fail at once while the work flag is off. */
+/* One request (data_length 0..65535) with up to `tries` attempts; on success copies
+ * up to capacity reply bytes and stores their count (0 without a buffer). */
+ZK_API int ZK_Proto_SendPackageAndRecvResponseWithRetry(void* handle, unsigned char command,
+                                                        unsigned short sub_command, unsigned int parameter,
+                                                        int data_length, const unsigned char* data,
+                                                        int write_timeout_ms, int reply_timeout_ms, int capacity,
+                                                        unsigned char* buffer, int* out_length, int tries);
+/* The "DEVICE??" request; the reply is the device text. */
+ZK_API int ZK_Proto_CommunicationTest(void* handle, unsigned char command, int write_timeout_ms,
+                                      int reply_timeout_ms, int capacity, unsigned char* buffer, int* out_length,
+                                      int tries);
+ZK_API int ZK_Proto_ClearParameters(void* handle, unsigned char command, int write_timeout_ms,
+                                    int reply_timeout_ms, int tries);
+/* Sends length bytes in packages of chunk_size (parameter = start + offset), each
+ * acknowledged. */
+ZK_API int ZK_Proto_SendDataWithRetry(void* handle, unsigned char command, unsigned short sub_command,
+                                      unsigned int start, unsigned int length, const unsigned char* data,
+                                      unsigned int chunk_size, int write_timeout_ms, int reply_timeout_ms,
+                                      int tries);
+/* One request per 256 bytes of length; copies at most length reply bytes and stores the count. */
+ZK_API int ZK_Proto_RecvDataWithRetry(void* handle, unsigned char command, unsigned short sub_command,
+                                      unsigned int start, int write_timeout_ms, int reply_timeout_ms,
+                                      unsigned int length, unsigned char* buffer, unsigned int* out_count,
+                                      int tries);
+/* Battery level (-1 on failure) and serial number (bytes copied, -1 on failure); both
+ * set the work flag. */
+ZK_API int ZK_Proto_QueryBatteryLevel(void* handle, int timeout_ms);
+ZK_API int ZK_Proto_QuerySerialNumber(void* handle, unsigned char* buffer, int capacity, int timeout_ms);
+/* Setting packages the printer does not answer; 1 when written whole. Name and
+ * password (or serial number) with their two zero bytes must fit 256 bytes. */
+ZK_API int ZK_Proto_SetPTPBasicParameters(void* handle, uint32_t baudrate, uint8_t b1, uint8_t b2, uint8_t b3,
+                                          uint8_t b4, uint16_t w1, uint16_t w2, uint16_t w3, uint16_t w4);
+ZK_API int ZK_Proto_SetBluetoothNameAndPassword(void* handle, const char* name, const char* password);
+ZK_API int ZK_Proto_SetSystemNameAndSerialNumber(void* handle, const char* name, const char* serial_number);
+/* Sends 'a' every 10 ms while the printer restarts until it echoes 'a' (1), or until
+ * the work flag is cleared or the port closes (0). */
+ZK_API int ZK_Proto_StopAtBootBySenda(void* handle);
+/* Reads length bytes of flash from address; 1 when all came. Sets the work flag;
+ * cancel (may be null) is read between packages. */
+ZK_API int ZK_Proto_ReadFlash(void* handle, unsigned int address, unsigned char* buffer, unsigned int length,
+                              const int* cancel, ZK_ProgressCallback progress, void* user);
+/* Downloads a firmware image (at most 64 MiB) in acknowledged 256-byte packages;
+ * 1 on success. After a failure or cancel the end package is not sent. */
+ZK_API int ZK_Proto_UpdateProgramFromData(void* handle, const unsigned char* data, size_t length,
+                                          const int* cancel, ZK_ProgressCallback progress, void* user);
+/* The same from a file; 0 when it cannot be read or is empty. */
+ZK_API int ZK_Proto_UpdateProgramFromFile(void* handle, const char* path, const int* cancel,
+                                          ZK_ProgressCallback progress, void* user);
 
 /* ---- Settings ----------------------------------------------------------- */
 

@@ -59,6 +59,9 @@ public:
     // before the transports so that it outlives them: a transport's closed callback
     // (where the close watch notes it) can still run while they are destroyed.
     std::atomic<uint64_t> registrySerial{0};
+    // Set by whoever runs the close watch first; it outlives the transports for the
+    // same reason.
+    std::atomic<bool> closeWatchClaimed{false};
 
     // Every transport, constructed closed.
     VQComIO_linux comIO;
@@ -133,6 +136,15 @@ public:
 
     // Four bytes from this handle's own engine for the handshake of one open.
     void DrawHandshakeToken(unsigned char token[4]);
+
+    // Wires the receive path and, on a port that can read, decides by talking to
+    // the printer whether the open counts. Takes its own reference; false for a
+    // handle that is not live or a printer that does not answer as it must.
+    static bool PrepareAfterOpen(void* handle);
+
+    // The close watch runs once per handle, whether the transport's closed callback
+    // or the check right after installing it got there first.
+    bool ClaimCloseWatch() { return !closeWatchClaimed.exchange(true); }
 
     // The registry's own reference is dropped by whoever claims it first: the close
     // export or the close watch. True for exactly one caller.
