@@ -64,8 +64,31 @@ bool PortHandle::ChallengeAnswerMatches()
            std::memcmp(challenge.challengeAnswer, challenge.challengeExpected, 8) == 0;
 }
 
+namespace {
+
+std::mutex testTokenMutex;
+bool testTokenSet = false;
+unsigned char testToken[4];
+
+} // namespace
+
+void PortHandle::SetHandshakeTokenForTest(const unsigned char* token)
+{
+    std::lock_guard<std::mutex> lock(testTokenMutex);
+    testTokenSet = token != nullptr;
+    if (token)
+        std::memcpy(testToken, token, sizeof testToken);
+}
+
 void PortHandle::DrawHandshakeToken(unsigned char token[4])
 {
+    {
+        std::lock_guard<std::mutex> lock(testTokenMutex);
+        if (testTokenSet) {
+            std::memcpy(token, testToken, sizeof testToken);
+            return;
+        }
+    }
     std::lock_guard<std::mutex> lock(randomMutex);
     std::uniform_int_distribution<int> byte(0, 255);
     for (int i = 0; i < 4; ++i)

@@ -136,6 +136,9 @@ public:
 
     // Four bytes from this handle's own engine for the handshake of one open.
     void DrawHandshakeToken(unsigned char token[4]);
+    // Test seam: every later draw copies these four bytes instead (null restores
+    // the engine).
+    static void SetHandshakeTokenForTest(const unsigned char* token);
 
     // Wires the receive path and, on a port that can read, decides by talking to
     // the printer whether the open counts. Takes its own reference; false for a
