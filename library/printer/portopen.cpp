@@ -298,7 +298,7 @@ VQIO* OpenUsbTransport(PortHandle& h, const char* name)
     if (GetDebugLogDirectory(&logDir)) {
         h.usbIO.SetLogDir(logDir.c_str());
         h.usbVidPidIO.SetLogDir(logDir.c_str());
-        h.usbProductSerialIO.SetLogDir(logDir.c_str());
+        h.usbProductSerialNumberIO.SetLogDir(logDir.c_str());
     }
 
     // A path from the ini file is trusted only while the printer asked for is still
@@ -312,9 +312,9 @@ VQIO* OpenUsbTransport(PortHandle& h, const char* name)
         RememberUsbPath(haveIni, ini, name, h.usbVidPidIO.DevicePath());
         return &h.usbVidPidIO;
     }
-    if (h.usbProductSerialIO.Open(name)) {
-        RememberUsbPath(haveIni, ini, name, h.usbProductSerialIO.DevicePath());
-        return &h.usbProductSerialIO;
+    if (h.usbProductSerialNumberIO.Open(name)) {
+        RememberUsbPath(haveIni, ini, name, h.usbProductSerialNumberIO.DevicePath());
+        return &h.usbProductSerialNumberIO;
     }
     return nullptr;
 }
