@@ -11,6 +11,7 @@
 #include "rundetached.h"
 #include "simprinter.h"
 #include "tempdir.h"
+#include "waituntil.h"
 
 #include <gtest/gtest.h>
 
@@ -45,17 +46,6 @@ Bytes Proto(uint16_t sub, uint32_t param, const Bytes& data)
 }
 
 PortHandle* Internal(void* handle) { return static_cast<PortHandle*>(handle); }
-
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
 
 // Records the three life-cycle events while it lives.
 struct Events {
@@ -367,16 +357,16 @@ TEST(PortClose, DoubleCloseFiresOneClosedEvent)
     EXPECT_EQ(ZK_Port_IsOpened(h), 0);
 }
 
-// A connection that fails under the receive thread: the transport closes itself,
+// A serial line that drops under the receive thread: the transport closes itself,
 // the watch drops the registry's reference and the handle becomes invalid.
-TEST(PortClose, ReadErrorEndsTheHandle)
+TEST(PortClose, LineDropEndsTheHandle)
 {
     SimPrinter printer;
-    ASSERT_TRUE(printer.StartTcp());
+    ASSERT_TRUE(printer.StartPty());
     Events events;
-    void* h = OpenOn(Road::Tcp, printer);
+    void* h = OpenOn(Road::Pty, printer);
     ASSERT_NE(h, nullptr);
-    Internal(h)->currentIO->SetError(true);
+    printer.HangUp();
     ASSERT_TRUE(events.WaitCount(events.closed, 1, 5000));
     EXPECT_TRUE(WaitUntil([&] { return HandleRegistry::Instance().SlotOf(h) < 0; }, 3000));
     EXPECT_EQ(ZK_Port_Close(h), 0);

@@ -1,0 +1,173 @@
+// Raw data on a handle: the data ring the printer's plain bytes land in, writes,
+// the liveness test, the memory and hex-text ports, and what bad arguments give.
+#include "hexbytes.h"
+#include "nowms.h"
+#include "porthandle.h"
+#include "quillomat.h"
+#include "simhandle.h"
+#include "waituntil.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+
+namespace {
+
+using Road = SimHandle::Road;
+
+PortHandle* Internal(void* handle) { return static_cast<PortHandle*>(handle); }
+
+TEST(PortData, ReadsWhatThePrinterSent)
+{
+    SimHandle s;
+    ASSERT_TRUE(s.Open(Road::Tcp));
+    unsigned char buffer[16] = {};
+
+    // Nothing waiting and no time: back at once with nothing.
+    EXPECT_EQ(ZK_Port_Read(s.handle, buffer, sizeof buffer, 0), 0);
+
+    // A status report in the middle is taken out of the data.
+    Bytes stream = HexBytes("61 62 63 00");
+    Bytes status = SimPrinter::StatusPacketBytes(3, 0, 0, 0x27, 0x10, 0);
+    stream.insert(stream.begin() + 1, status.begin(), status.end());
+    s.printer.SendRaw(stream);
+    s.printer.SendRaw(HexBytes("78 79"));
+    ASSERT_TRUE(WaitUntil([&] { return ZK_Port_Available(s.handle) == 6; }));
+    EXPECT_EQ(ZK_Port_ReadUntilByte(s.handle, buffer, sizeof buffer, 1000, 0), 4);
+    EXPECT_EQ(ToHex(buffer, 4), "61 62 63 00");
+    uint32_t received = 0;
+    ZK_Printer_GetPrinterReceivedInfo(s.handle, &received, nullptr);
+    EXPECT_EQ(received, 10000u);
+
+    EXPECT_EQ(ZK_Port_SkipAvailable(s.handle), 1);
+    EXPECT_EQ(ZK_Port_Available(s.handle), 0);
+    s.printer.SendRaw(HexBytes("41 42 43"));
+    ASSERT_TRUE(WaitUntil([&] { return ZK_Port_Available(s.handle) == 3; }));
+    // Waits for the whole length until the time is up.
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(ZK_Port_Read(s.handle, buffer, 5, 300), 3);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(280));
+
+    const unsigned char text[] = {'h', 'i'};
+    EXPECT_EQ(ZK_Port_Write(s.handle, text, 2, 1000), 2);
+    ASSERT_TRUE(s.printer.WaitForFrames(SimFrameKind::Data, 1, 2000));
+    EXPECT_EQ(ToHex(s.printer.Received()), "68 69");
+}
+
+// A printer that reports by itself is alive while its last report is recent:
+// 8 s over TCP, 6 s on a serial line.
+TEST(PortData, ConnectionValidByReportAge)
+{
+    SimHandle tcp, serial;
+    ASSERT_TRUE(tcp.Open(Road::Tcp));
+    ASSERT_TRUE(serial.Open(Road::Pty));
+    struct Row {
+        SimHandle* s;
+        uint64_t ageMs;
+        int valid;
+    } rows[] = {{&tcp, 7000, 1}, {&serial, 7000, 0}, {&serial, 5000, 1}, {&tcp, 9000, 0}};
+    for (const Row& r : rows) {
+        PortHandle* h = Internal(r.s->handle);
+        {
+            std::lock_guard<std::mutex> lock(h->statusMutex);
+            h->status.statusTimeMs = NowMs() - r.ageMs;
+        }
+        EXPECT_EQ(ZK_Port_IsConnectionValid(r.s->handle), r.valid) << r.ageMs << (r.s == &tcp ? " tcp" : " serial");
+    }
+    {
+        PortHandle* h = Internal(tcp.handle);
+        std::lock_guard<std::mutex> lock(h->statusMutex);
+        h->status.statusTimeMs = 0;
+    }
+    EXPECT_EQ(ZK_Port_IsConnectionValid(tcp.handle), 0);
+}
+
+TEST(PortData, MemoryAndHexPortsKeepTheirOwnGetters)
+{
+    void* memory = ZK_Port_OpenMemoryBuffer(8);
+    void* hex = ZK_Port_OpenHexCmdGenerator(64);
+    ASSERT_NE(memory, nullptr);
+    ASSERT_NE(hex, nullptr);
+    const unsigned char bytes[] = {0x1B, 0x40};
+    EXPECT_EQ(ZK_Port_Write(memory, bytes, 2, 100), 2);
+    EXPECT_EQ(ZK_Port_Write(hex, bytes, 2, 100), 2);
+    EXPECT_EQ(ZK_Port_WriteHexCmdGeneratorString(hex, "next"), 4);
+
+    EXPECT_EQ(ZK_Port_GetMemoryBufferDataLength(memory), 2u);
+    EXPECT_EQ(ToHex(ZK_Port_GetMemoryBufferDataPointer(memory), 2), "1B 40");
+    EXPECT_STREQ(ZK_Port_GetHexCmdGeneratorDataPointer(hex), "1B 40 \r\nnext\r\n");
+    EXPECT_EQ(ZK_Port_GetHexCmdGeneratorDataLength(hex), std::strlen("1B 40 \r\nnext\r\n"));
+
+    // The other kind's getters give nothing.
+    EXPECT_EQ(ZK_Port_GetMemoryBufferDataPointer(hex), nullptr);
+    EXPECT_EQ(ZK_Port_GetMemoryBufferDataLength(hex), 0u);
+    EXPECT_EQ(ZK_Port_ClearMemoryBufferData(hex), 0);
+    EXPECT_EQ(ZK_Port_GetHexCmdGeneratorDataPointer(memory), nullptr);
+    EXPECT_EQ(ZK_Port_GetHexCmdGeneratorDataLength(memory), 0u);
+    EXPECT_EQ(ZK_Port_ClearHexCmdGeneratorData(memory), 0);
+    EXPECT_EQ(ZK_Port_WriteHexCmdGeneratorString(memory, "x"), -1);
+    EXPECT_EQ(ZK_Port_SetComBaudrate(memory, 9600), 0);
+    EXPECT_EQ(ZK_Port_GetBtBleProtoV2PacketSendTimesListLength(memory), 0);
+
+    EXPECT_EQ(ZK_Port_ClearMemoryBufferData(memory), 1);
+    EXPECT_EQ(ZK_Port_GetMemoryBufferDataLength(memory), 0u);
+    EXPECT_EQ(ZK_Port_ClearHexCmdGeneratorData(hex), 1);
+    EXPECT_EQ(ZK_Port_GetHexCmdGeneratorDataLength(hex), 0u);
+    // Write only: always valid while open, never anything to read.
+    EXPECT_EQ(ZK_Port_IsConnectionValid(memory), 1);
+    unsigned char b;
+    EXPECT_EQ(ZK_Port_Read(memory, &b, 1, 0), 0);
+    EXPECT_EQ(ZK_Port_SetDefaultWriteTimeout(memory, 5000), 1);
+    EXPECT_EQ(Internal(memory)->posPrinter.GetWriteTimeout(), 5000);
+    ZK_Port_Close(memory);
+    ZK_Port_Close(hex);
+}
+
+// Bad arguments and dead handles give each export's failure value, never a crash.
+TEST(PortData, BadArgumentsAndDeadHandles)
+{
+    void* live = ZK_Port_OpenMemoryBuffer(8);
+    void* dead = ZK_Port_OpenMemoryBuffer(8);
+    ASSERT_EQ(ZK_Port_Close(dead), 1);
+    unsigned char buffer[4];
+    struct Row {
+        const char* what;
+        int result;
+        int expected;
+    } rows[] = {
+        {"read null buffer", ZK_Port_Read(live, nullptr, 4, 0), -1},
+        {"read negative length", ZK_Port_Read(live, buffer, -1, 0), -1},
+        {"read zero length", ZK_Port_Read(live, buffer, 0, 0), 0},
+        {"read until null buffer", ZK_Port_ReadUntilByte(live, nullptr, 4, 0, 0), -1},
+        {"write null bytes", ZK_Port_Write(live, nullptr, 4, 0), -1},
+        {"write negative length", ZK_Port_Write(live, buffer, -4, 0), -1},
+        {"hex string null", ZK_Port_WriteHexCmdGeneratorString(live, nullptr), -1},
+        {"read dead", ZK_Port_Read(dead, buffer, 4, 0), -1},
+        {"read until dead", ZK_Port_ReadUntilByte(dead, buffer, 4, 0, 0), -1},
+        {"write dead", ZK_Port_Write(dead, buffer, 1, 0), -1},
+        {"available dead", ZK_Port_Available(dead), -1},
+        {"available null", ZK_Port_Available(nullptr), -1},
+        {"skip dead", ZK_Port_SkipAvailable(dead), 0},
+        {"opened dead", ZK_Port_IsOpened(dead), 0},
+        {"valid dead", ZK_Port_IsConnectionValid(dead), 0},
+        {"baud dead", ZK_Port_SetComBaudrate(dead, 9600), 0},
+        {"cts dead", ZK_Port_GetComFlowControlCTSSignal(dead), -1},
+        {"timeout dead", ZK_Port_SetDefaultWriteTimeout(dead, 10), 0},
+        {"memory length dead", int(ZK_Port_GetMemoryBufferDataLength(dead)), 0},
+        {"clear memory dead", ZK_Port_ClearMemoryBufferData(dead), 0},
+        {"hex length dead", int(ZK_Port_GetHexCmdGeneratorDataLength(dead)), 0},
+        {"clear hex dead", ZK_Port_ClearHexCmdGeneratorData(dead), 0},
+        {"hex string dead", ZK_Port_WriteHexCmdGeneratorString(dead, "x"), -1},
+        {"ble clear dead", ZK_Port_ClearBtBleProtoV2PacketSendTimesList(dead), 0},
+        {"ble value dead", ZK_Port_GetBtBleProtoV2PacketSendTimesListValue(dead, 0, 0), 0},
+        {"close dead", ZK_Port_Close(dead), 0},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(r.result, r.expected) << r.what;
+    EXPECT_EQ(ZK_Port_GetMemoryBufferDataPointer(dead), nullptr);
+    EXPECT_EQ(ZK_Port_GetHexCmdGeneratorDataPointer(dead), nullptr);
+    ZK_Port_Close(live);
+}
+
+} // namespace
