@@ -112,9 +112,21 @@ void CloseHeld(PortHandle* h)
 
 bool ClosePortHandle(void* handle)
 {
-    if (!handle || !HandleRegistry::Instance().AddRef(handle))
+    HandleRegistry& registry = HandleRegistry::Instance();
+    if (!handle || !registry.AddRef(handle))
         return false;
-    CloseHeld(static_cast<PortHandle*>(handle));
+    PortHandle* h = static_cast<PortHandle*>(handle);
+    // Claimed before the transport closes: the close watch that this close sets off
+    // may still hold the handle for a moment, and a second close meanwhile must see
+    // a handle that is already ended.
+    if (!h->ClaimRegistryReference()) {
+        registry.Release(h);
+        return false;
+    }
+    if (h->currentIO)
+        h->currentIO->Close();
+    registry.Release(h);
+    registry.Release(h);
     return true;
 }
 

@@ -51,7 +51,8 @@ void QueuePackage(PortHandle& h)
         // Cleared first: a shorter reply must not keep the tail of a longer one.
         std::memset(h.deviceInfo, 0, sizeof h.deviceInfo);
         size_t n = package.data.size() < sizeof h.deviceInfo - 1 ? package.data.size() : sizeof h.deviceInfo - 1;
-        std::memcpy(h.deviceInfo, package.data.data(), n);
+        if (n)
+            std::memcpy(h.deviceInfo, package.data.data(), n);
         h.deviceInfoTimeMs = NowMs();
     }
     h.receivedPackages.AppendLocked(std::move(package));
