@@ -17,6 +17,7 @@ bool VQFileIO::OpenMode(const char* path, const char* mode)
     if (!f)
         return false;
     std::setvbuf(f, nullptr, _IONBF, 0);
+    std::lock_guard<std::mutex> lock(fileMutex);
     file = f;
     SetWriteOnlyOpened();
     return true;
@@ -56,6 +57,7 @@ bool VQFileIO::BaseOpen(const char* path) { return OpenTruncate(path); }
 
 void VQFileIO::BaseClose()
 {
+    std::lock_guard<std::mutex> lock(fileMutex);
     if (!file)
         return;
     std::fclose(file);
@@ -64,12 +66,14 @@ void VQFileIO::BaseClose()
 
 void VQFileIO::Flush()
 {
+    std::lock_guard<std::mutex> lock(fileMutex);
     if (file)
         std::fflush(file);
 }
 
 int VQFileIO::BaseWrite(const unsigned char* data, int n, unsigned)
 {
+    std::lock_guard<std::mutex> lock(fileMutex);
     if (!file || n < 0 || (!data && n > 0))
         return -1;
     if (n == 0)

@@ -4,6 +4,7 @@
 #include "vqio.h"
 
 #include <cstdio>
+#include <mutex>
 
 class VQFileIO : public virtual VQIO {
 public:
@@ -25,5 +26,7 @@ public:
 
 private:
     bool OpenMode(const char* path, const char* mode);
+    // Guards the stream against a close from another thread during a write.
+    std::mutex fileMutex;
     FILE* file = nullptr;
 };

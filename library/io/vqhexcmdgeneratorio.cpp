@@ -6,6 +6,7 @@ VQHexCmdGeneratorIO::VQHexCmdGeneratorIO(unsigned cap) : VQMemoryIO(cap) {}
 
 int VQHexCmdGeneratorIO::BaseWrite(const unsigned char* data, int n, unsigned)
 {
+    std::lock_guard<std::mutex> lock(dataMutex);
     if (!buffer || n < 0 || (!data && n > 0))
         return -1;
     // Three characters a byte, CR LF and the terminating zero.
@@ -27,6 +28,7 @@ int VQHexCmdGeneratorIO::BaseWrite(const unsigned char* data, int n, unsigned)
 
 int VQHexCmdGeneratorIO::WriteString(const char* text)
 {
+    std::lock_guard<std::mutex> lock(dataMutex);
     if (!buffer || !text)
         return -1;
     size_t t = std::strlen(text);

@@ -11,6 +11,7 @@ bool VQMemoryIO::Open(unsigned cap)
 {
     BeginOpen();
     if (cap > 0) {
+        std::lock_guard<std::mutex> lock(dataMutex);
         auto* block = static_cast<unsigned char*>(std::malloc(cap));
         if (block) {
             std::free(buffer);
@@ -36,6 +37,7 @@ bool VQMemoryIO::BaseOpen(const char* name)
 
 void VQMemoryIO::BaseClose()
 {
+    std::lock_guard<std::mutex> lock(dataMutex);
     if (!buffer)
         return;
     std::free(buffer);
@@ -46,6 +48,7 @@ void VQMemoryIO::BaseClose()
 
 int VQMemoryIO::BaseWrite(const unsigned char* data, int n, unsigned)
 {
+    std::lock_guard<std::mutex> lock(dataMutex);
     if (!buffer || n < 0 || (!data && n > 0))
         return -1;
     if (uint64_t(length) + uint64_t(n) > capacity)
@@ -58,4 +61,8 @@ int VQMemoryIO::BaseWrite(const unsigned char* data, int n, unsigned)
 
 const unsigned char* VQMemoryIO::GetDataPointer() { return buffer; }
 unsigned VQMemoryIO::GetDataLength() { return length; }
-void VQMemoryIO::ClearData() { length = 0; }
+void VQMemoryIO::ClearData()
+{
+    std::lock_guard<std::mutex> lock(dataMutex);
+    length = 0;
+}

@@ -4,6 +4,7 @@
 #include "vqio.h"
 
 #include <cstdint>
+#include <mutex>
 
 class VQMemoryIO : public virtual VQIO {
 public:
@@ -26,6 +27,9 @@ public:
     int BaseWrite(const unsigned char* data, int length, unsigned timeout) override;
 
 protected:
+    // A close from another thread (a handle closed while a caller writes) must not
+    // free the buffer under a write.
+    std::mutex dataMutex;
     uint32_t capacity = 0;
     unsigned char* buffer = nullptr;
     uint32_t length = 0;

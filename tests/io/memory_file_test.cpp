@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -203,6 +206,39 @@ TEST(TextConvert, RoundTripsAndRefusals)
     EXPECT_EQ(MultiByteToWideDup(nullptr), nullptr);
     EXPECT_EQ(WideDup(nullptr), nullptr);
     EXPECT_EQ(WideToMultiByteDup(nullptr), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// A handle may be closed on one thread while another writes: the buffer or stream
+// must not be released under the write.
+TEST(MemoryIO, CloseDuringWritesIsSafe)
+{
+    for (int round = 0; round < 50; ++round) {
+        VQMemoryIO io(1 << 20);
+        VQFileIO file;
+        ASSERT_TRUE(file.OpenTruncate("/dev/null"));
+        std::atomic<bool> go{false};
+        std::thread writer([&] {
+            Bytes chunk(512, 0x55);
+            while (!go)
+                std::this_thread::yield();
+            for (int i = 0; i < 200; ++i) {
+                io.Write(chunk.data(), int(chunk.size()), 0);
+                file.Write(chunk.data(), int(chunk.size()), 0);
+            }
+        });
+        go = true;
+        std::this_thread::sleep_for(std::chrono::microseconds(50 * (round % 5)));
+        io.Close();
+        file.Close();
+        writer.join();
+        unsigned char b = 1;
+        EXPECT_EQ(io.Write(&b, 1, 0), -1);
+        EXPECT_EQ(file.Write(&b, 1, 0), -1);
+    }
 }
 
 } // namespace
