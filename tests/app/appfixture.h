@@ -5,6 +5,7 @@
 #include "netprinterdiscoverthread.h"
 #include "paraform.h"
 #include "portform.h"
+#include "secretsetting.h"
 #include "vqioportconfiguration.h"
 
 #include "hexbytes.h"
@@ -111,6 +112,8 @@ protected:
     {
         ASSERT_TRUE(storeDir.isValid());
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, storeDir.path());
+        // Protected settings get their key from the test's folder, never from the user's.
+        setSecretKeyFileForTest(storeDir.filePath("keys/settings.key"));
         PortForm::setEnumeratorsForTest(ports.enumerators());
         NetPrinterDiscoverThread::setDefaultSearchForTest(search.function());
         PortForm::setSaveFileChooserForTest([](QWidget*, const QString&, const QString&, const QString&) {
@@ -121,6 +124,7 @@ protected:
     void TearDown() override
     {
         PortForm::setEnumeratorsForTest({});
+        setSecretKeyFileForTest(QString());
         PortForm::setSaveFileChooserForTest({});
         NetPrinterDiscoverThread::setDefaultSearchForTest(
             [](unsigned, int*, NetPrinterDiscoveredCallback, void*) { return 0; });

@@ -2,10 +2,13 @@
 // the settings table with the index fallback, the combo style and the conversions.
 #include "pagefixture.h"
 #include "pagewidgets.h"
+#include "secretsetting.h"
 #include "settingsbinding.h"
 #include "workcontroller.h"
 
 #include <QCheckBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QListView>
 #include <QRadioButton>
@@ -14,6 +17,8 @@
 #include <QVBoxLayout>
 
 #include <climits>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -256,6 +261,86 @@ TEST_F(PageCommonTest, StoredTextMatchingNoItemKeepsTheCurrentItem)
     bound.byText->setCurrentIndex(2);
     restoreBindings(&bound.page, settings.get(), {{"Group/byText", "byText", BindingKind::ComboText, "a"}});
     EXPECT_EQ(bound.byText->currentText(), "c");
+}
+
+const SettingBindings kSecret = {{"Group/edit", "edit", BindingKind::SecretText, "built-in"}};
+
+TEST_F(PageCommonTest, SecretsAreStoredSealedAndComeBack)
+{
+    const QString secret = QString::fromUtf8("p@ss wörd 密码");
+    auto settings = store();
+    BoundPage first;
+    restoreBindings(&first.page, settings.get(), kSecret);
+    EXPECT_EQ(first.edit->text(), "built-in");
+    EXPECT_EQ(first.edit->echoMode(), QLineEdit::Password);
+
+    first.edit->setText(secret);
+    saveBindings(&first.page, settings.get(), kSecret);
+    const QString stored = settings->value("Group/edit").toString();
+    EXPECT_TRUE(stored.startsWith("enc1:")) << stored.toStdString();
+    EXPECT_FALSE(stored.contains("p@ss"));
+    // A fresh nonce every time: the same secret never looks the same twice.
+    saveBindings(&first.page, settings.get(), kSecret);
+    EXPECT_NE(settings->value("Group/edit").toString(), stored);
+
+    BoundPage second;
+    restoreBindings(&second.page, settings.get(), kSecret);
+    EXPECT_EQ(second.edit->text(), secret);
+
+    const QString keyFile = storeDir.filePath("keys/settings.key");
+    EXPECT_EQ(QFileInfo(keyFile).size(), 32);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(keyFile).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(PageCommonTest, SecretValuesThatDoNotOpen)
+{
+    auto settings = store();
+    BoundPage page;
+    page.edit->setText("first");
+    saveBindings(&page.page, settings.get(), kSecret);
+    const QString sealed = settings->value("Group/edit").toString();
+    QByteArray raw = QByteArray::fromBase64(sealed.mid(5).toLatin1());
+    raw[14] = char(raw[14] ^ 1);
+
+    struct Case {
+        const char* name;
+        QString stored;
+        QString shown;
+    };
+    const std::vector<Case> cases = {
+        {"plain value of an earlier version", "old plain", "old plain"},
+        {"changed ciphertext", "enc1:" + QString::fromLatin1(raw.toBase64()), "built-in"},
+        {"cut short", sealed.left(20), "built-in"},
+        {"not base64 at all", "enc1:%%%%", "built-in"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings->setValue("Group/edit", c.stored);
+        BoundPage restored;
+        restoreBindings(&restored.page, settings.get(), kSecret);
+        EXPECT_EQ(restored.edit->text(), c.shown);
+    }
+}
+
+// A key file others can read is no key: nothing is written rather than plain text.
+TEST_F(PageCommonTest, SecretIsNotWrittenWithoutAUsableKey)
+{
+    const QString keyFile = storeDir.filePath("keys/settings.key");
+    ASSERT_TRUE(protectSecret("x").has_value());
+    ASSERT_EQ(::chmod(QFile::encodeName(keyFile).constData(), 0644), 0);
+    EXPECT_FALSE(protectSecret("x").has_value());
+
+    auto settings = store();
+    settings->setValue("Group/edit", "before");
+    BoundPage page;
+    page.edit->setText("after");
+    saveBindings(&page.page, settings.get(), kSecret);
+    EXPECT_EQ(settings->value("Group/edit").toString(), "before");
+
+    setSecretKeyFileForTest(storeDir.filePath("keys"));
+    EXPECT_FALSE(protectSecret("x").has_value());
 }
 
 TEST_F(PageCommonTest, BindingProblemsNameMissingAndMistypedWidgets)

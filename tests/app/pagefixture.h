@@ -47,6 +47,7 @@ inline QVariant BoundValue(QWidget* page, const SettingBinding& binding)
     QWidget* widget = page->findChild<QWidget*>(QString::fromLatin1(binding.widget));
     switch (binding.kind) {
     case BindingKind::Text:
+    case BindingKind::SecretText:
         if (auto* edit = qobject_cast<QLineEdit*>(widget))
             return edit->text();
         break;
@@ -79,6 +80,7 @@ inline QVariant ShownDefault(const SettingBinding& binding)
 {
     switch (binding.kind) {
     case BindingKind::Text:
+    case BindingKind::SecretText:
     case BindingKind::ComboText:
         return binding.defaultValue.toString();
     case BindingKind::ComboIndex:

@@ -1,5 +1,7 @@
 #include "settingsbinding.h"
 
+#include "secretsetting.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -16,6 +18,7 @@ QWidget* boundWidget(QWidget* page, const SettingBinding& binding)
     QWidget* widget = page->findChild<QWidget*>(QString::fromLatin1(binding.widget));
     switch (binding.kind) {
     case BindingKind::Text:
+    case BindingKind::SecretText:
         return qobject_cast<QLineEdit*>(widget);
     case BindingKind::ComboText:
     case BindingKind::ComboIndex:
@@ -58,6 +61,13 @@ void restoreBindings(QWidget* page, QSettings* settings, const SettingBindings& 
         case BindingKind::Text:
             static_cast<QLineEdit*>(widget)->setText(value.toString());
             break;
+        case BindingKind::SecretText: {
+            auto* edit = static_cast<QLineEdit*>(widget);
+            edit->setEchoMode(QLineEdit::Password);
+            // A protected value that no longer opens (key file lost) gives the default.
+            edit->setText(revealSecret(value.toString()).value_or(binding.defaultValue.toString()));
+            break;
+        }
         case BindingKind::ComboText:
             static_cast<QComboBox*>(widget)->setCurrentText(value.toString());
             break;
@@ -90,6 +100,14 @@ void saveBindings(QWidget* page, QSettings* settings, const SettingBindings& bin
         case BindingKind::Text:
             value = static_cast<QLineEdit*>(widget)->text();
             break;
+        case BindingKind::SecretText: {
+            // Without a key the secret is not written at all: never as plain text.
+            const std::optional<QString> sealed = protectSecret(static_cast<QLineEdit*>(widget)->text());
+            if (!sealed)
+                continue;
+            value = *sealed;
+            break;
+        }
         case BindingKind::ComboText:
             value = static_cast<QComboBox*>(widget)->currentText();
             break;

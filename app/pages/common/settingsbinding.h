@@ -13,6 +13,7 @@ class QWidget;
 
 enum class BindingKind {
     Text,         // QLineEdit text
+    SecretText,   // QLineEdit text shown masked and stored protected
     ComboText,    // QComboBox current text; a text that matches no item keeps the current one
     ComboIndex,   // QComboBox current position; one outside the list restores the default
     Checked,      // QCheckBox or QRadioButton

@@ -1,0 +1,16 @@
+#pragma once
+// Passwords, PINs, keys and tokens are never kept in the settings file as plain
+// text: they are stored as "enc1:" + base64(nonce | ciphertext | tag), AES-256-GCM
+// under a random key in a per-user file of its own (mode 0600). Values stored
+// plain by earlier versions are still read.
+#include <QString>
+
+#include <optional>
+
+// The stored form of a secret; nothing when no key can be had (the value is then not written).
+std::optional<QString> protectSecret(const QString& plain);
+// The plain text of a stored value; nothing when a protected value does not open.
+std::optional<QString> revealSecret(const QString& stored);
+
+// Where the key lives; an empty path puts the per-user default back.
+void setSecretKeyFileForTest(const QString& path);
