@@ -1,7 +1,8 @@
 #include "ipv4address.h"
 
+#include "hostinterface.h"
+
 #include <arpa/inet.h>
-#include <ifaddrs.h>
 #include <net/if.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -50,15 +51,8 @@ bool IsBroadcastIPv4(uint32_t address)
 {
     if (address == htonl(INADDR_BROADCAST))
         return true;
-    ifaddrs* list = nullptr;
-    if (getifaddrs(&list) != 0)
-        return false;
-    bool hit = false;
-    for (ifaddrs* ifa = list; ifa && !hit; ifa = ifa->ifa_next) {
-        if (!(ifa->ifa_flags & IFF_BROADCAST) || !ifa->ifa_broadaddr || ifa->ifa_broadaddr->sa_family != AF_INET)
-            continue;
-        hit = reinterpret_cast<const sockaddr_in*>(ifa->ifa_broadaddr)->sin_addr.s_addr == address;
-    }
-    freeifaddrs(list);
-    return hit;
+    for (const HostInterface& i : HostInterfaces())
+        if ((i.flags & IFF_BROADCAST) && i.hasBroadcast && i.broadcast.s_addr == address)
+            return true;
+    return false;
 }

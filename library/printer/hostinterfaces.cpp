@@ -1,30 +1,25 @@
 #include "hostinterfaces.h"
 
+#include "hostinterface.h"
+
 #include <arpa/inet.h>
-#include <ifaddrs.h>
 #include <net/if.h>
 
 std::vector<LocalInterface> LocalIPv4Interfaces()
 {
     std::vector<LocalInterface> out;
-    ifaddrs* list = nullptr;
-    if (getifaddrs(&list) != 0)
-        return out;
-    for (ifaddrs* ifa = list; ifa; ifa = ifa->ifa_next) {
-        if (!ifa->ifa_addr || ifa->ifa_addr->sa_family != AF_INET)
-            continue;
-        if (!(ifa->ifa_flags & IFF_UP) || (ifa->ifa_flags & IFF_LOOPBACK))
+    for (const HostInterface& i : HostInterfaces()) {
+        if (i.family != AF_INET || !(i.flags & IFF_UP) || (i.flags & IFF_LOOPBACK))
             continue;
         LocalInterface li;
-        li.name = ifa->ifa_name ? ifa->ifa_name : "";
+        li.name = i.name;
         char text[INET_ADDRSTRLEN] = {};
-        inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(ifa->ifa_addr)->sin_addr, text, sizeof text);
+        inet_ntop(AF_INET, &i.ipv4, text, sizeof text);
         li.address = text;
-        if ((ifa->ifa_flags & IFF_BROADCAST) && ifa->ifa_broadaddr && ifa->ifa_broadaddr->sa_family == AF_INET)
-            li.broadcast = reinterpret_cast<sockaddr_in*>(ifa->ifa_broadaddr)->sin_addr.s_addr;
+        if ((i.flags & IFF_BROADCAST) && i.hasBroadcast)
+            li.broadcast = i.broadcast.s_addr;
         out.push_back(li);
     }
-    freeifaddrs(list);
     return out;
 }
 

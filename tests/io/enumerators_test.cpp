@@ -2,6 +2,7 @@
 // the serial and parallel ports found in a fixture sysfs tree.
 #include "devicepaths.h"
 #include "hexbytes.h"
+#include "ipv4address.h"
 #include "namelist.h"
 #include "listbuilder.h"
 #include "portenumeration.h"
@@ -239,6 +240,33 @@ TEST(HostIPEnumerator, SystemListHasNoLoopback)
         in_addr parsed;
         EXPECT_EQ(inet_pton(AF_INET, a.c_str(), &parsed), 1) << a;
         EXPECT_NE(a.compare(0, 4, "127."), 0) << a;
+    }
+}
+
+std::vector<HostInterface> BroadcastInterfaces()
+{
+    std::vector<HostInterface> list = SampleInterfaces();
+    list[1].hasBroadcast = true; // eth0 10.1.2.3
+    inet_pton(AF_INET, "10.1.2.255", &list[1].broadcast);
+    list[3].hasBroadcast = true; // eth1, down: still the host's broadcast address
+    inet_pton(AF_INET, "192.168.5.255", &list[3].broadcast);
+    return list;
+}
+
+TEST(HostIPEnumerator, BroadcastCheckReadsTheSameInterfaceList)
+{
+    InterfaceSourceGuard guard(&BroadcastInterfaces);
+    struct Case {
+        const char* address;
+        bool broadcast;
+    } cases[] = {
+        {"255.255.255.255", true}, {"10.1.2.255", true},   {"192.168.5.255", true},
+        {"10.1.2.3", false},       {"172.16.0.255", false}, {"0.0.0.0", false},
+    };
+    for (const Case& c : cases) {
+        in_addr a{};
+        ASSERT_EQ(inet_pton(AF_INET, c.address, &a), 1);
+        EXPECT_EQ(IsBroadcastIPv4(a.s_addr), c.broadcast) << c.address;
     }
 }
 
