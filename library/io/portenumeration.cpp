@@ -2,13 +2,13 @@
 
 #include "devicepaths.h"
 #include "listbuilder.h"
+#include "sysfsattribute.h"
 #include "usbprinterscan.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -34,11 +34,10 @@ bool Exists(const std::string& path)
 // First line of a small sysfs attribute, blanks trimmed; false when unreadable.
 bool ReadAttribute(const std::string& path, std::string* value)
 {
-    std::ifstream in(path);
-    if (!in)
+    std::string text;
+    if (!ReadSysfsAttribute(path, &text))
         return false;
-    std::string line;
-    std::getline(in, line);
+    std::string line = text.substr(0, text.find('\n'));
     size_t b = line.find_first_not_of(" \t\r\n");
     size_t e = line.find_last_not_of(" \t\r\n");
     *value = b == std::string::npos ? std::string() : line.substr(b, e - b + 1);

@@ -1,41 +1,20 @@
 #include "usbprinterscan.h"
 
 #include "devicepaths.h"
+#include "sysfsattribute.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <dirent.h>
-#include <fcntl.h>
 #include <tuple>
-#include <unistd.h>
 
 namespace {
-
-// Attribute files are short; a bounded read keeps a strange file from growing the scan.
-bool ReadAttribute(const std::string& path, std::string* out)
-{
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return false;
-    char buffer[4096];
-    ssize_t n;
-    do {
-        n = read(fd, buffer, sizeof buffer);
-    } while (n < 0 && errno == EINTR);
-    close(fd);
-    if (n < 0)
-        return false;
-    out->assign(buffer, size_t(n));
-    while (!out->empty() && (out->back() == '\n' || out->back() == '\r'))
-        out->pop_back();
-    return true;
-}
 
 bool ReadNumber(const std::string& path, int base, long* value)
 {
     std::string text;
-    if (!ReadAttribute(path, &text))
+    if (!ReadSysfsAttribute(path, &text))
         return false;
     size_t start = text.find_first_not_of(" \t");
     if (start == std::string::npos)
@@ -102,7 +81,7 @@ std::string FindUsblpNode(const std::string& interfaceDir)
             continue;
         std::string relative = "usb/" + entry;
         std::string uevent;
-        if (ReadAttribute(interfaceDir + "/usbmisc/" + entry + "/uevent", &uevent)) {
+        if (ReadSysfsAttribute(interfaceDir + "/usbmisc/" + entry + "/uevent", &uevent)) {
             size_t pos = 0;
             while (pos < uevent.size()) {
                 size_t end = uevent.find('\n', pos);
@@ -151,9 +130,9 @@ DeviceInfo ReadDevice(const std::string& devicesDir, const std::string& name)
     long interfaces = 1;
     if (ReadNumber(dir + "/bNumInterfaces", 10, &interfaces))
         d.composite = interfaces > 1;
-    d.hasManufacturer = ReadAttribute(dir + "/manufacturer", &d.manufacturer);
-    d.hasProduct = ReadAttribute(dir + "/product", &d.product);
-    d.hasSerial = ReadAttribute(dir + "/serial", &d.serial);
+    d.hasManufacturer = ReadSysfsAttribute(dir + "/manufacturer", &d.manufacturer);
+    d.hasProduct = ReadSysfsAttribute(dir + "/product", &d.product);
+    d.hasSerial = ReadSysfsAttribute(dir + "/serial", &d.serial);
     info.valid = true;
     return info;
 }
