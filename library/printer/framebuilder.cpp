@@ -108,14 +108,6 @@ CommandFrame& CommandFrame::Length16(size_t value)
     return U16LE(static_cast<unsigned>(value));
 }
 
-unsigned char XorOf(const unsigned char* data, size_t length)
-{
-    unsigned char x = 0;
-    for (size_t i = 0; data && i < length; ++i)
-        x ^= data[i];
-    return x;
-}
-
 size_t TextLength(const char* text, size_t maxLength)
 {
     if (!text)

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "xorcheck.h"
+
 class VQIOHolder;
 
 class CommandFrame {
@@ -50,9 +52,6 @@ private:
     std::vector<unsigned char> bytes;
     bool failed = false;
 };
-
-// Byte-wise XOR; 00 for no bytes.
-unsigned char XorOf(const unsigned char* data, size_t length);
 
 // Length of a NUL-ended text, at most maxLength; 0 for null.
 size_t TextLength(const char* text, size_t maxLength = SIZE_MAX);

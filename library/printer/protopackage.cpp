@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-unsigned char ProtoHeaderCheck(const unsigned char* header) { return XorBytes(header, 10); }
+unsigned char ProtoHeaderCheck(const unsigned char* header) { return XorOf(header, 10); }
 
 int BuildProtoPackage(uint8_t command, uint16_t subCommand, uint32_t parameter, uint16_t n,
                       const unsigned char* data, unsigned char* out)
@@ -20,7 +20,7 @@ int BuildProtoPackage(uint8_t command, uint16_t subCommand, uint32_t parameter, 
     out[8] = uint8_t(n);
     out[9] = uint8_t(n >> 8);
     out[10] = ProtoHeaderCheck(out);
-    out[11] = (n && data) ? XorBytes(data, n) : 0;
+    out[11] = (n && data) ? XorOf(data, n) : 0;
     if (n && data)
         std::memcpy(out + kProtoHeaderSize, data, n);
     else if (n)
@@ -51,7 +51,7 @@ void ResyncProtoHeader(ProtoPackageParser& p)
         if (p.header[i] != kProtoStart)
             continue;
         int rest = n - i;
-        if (rest < 11 || XorBytes(p.header + i, 11) == 0) {
+        if (rest < 11 || XorOf(p.header + i, 11) == 0) {
             std::memmove(p.header, p.header + i, size_t(rest));
             p.headerCount = rest;
             return;
@@ -83,7 +83,7 @@ bool ParseProtoPackage(ProtoPackageParser& p, unsigned char c)
     p.data[size_t(p.dataCount++)] = c;
     if (p.dataCount < p.DataLength())
         return false;
-    if (!p.dataCheck || XorBytes(p.data.data(), size_t(p.dataCount)) == p.header[11])
+    if (!p.dataCheck || XorOf(p.data.data(), size_t(p.dataCount)) == p.header[11])
         return true;
     p.Reset();
     return false;

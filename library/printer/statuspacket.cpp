@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-unsigned char StatusPacketCheck(const unsigned char* first7) { return XorBytes(first7, 7); }
+unsigned char StatusPacketCheck(const unsigned char* first7) { return XorOf(first7, 7); }
 
 int ResyncStatusPacket(unsigned char* buffer, int n)
 {
@@ -12,7 +12,7 @@ int ResyncStatusPacket(unsigned char* buffer, int n)
         if (buffer[i] != kStatusPacketStart)
             continue;
         int rest = n - i;
-        if (rest < kStatusPacketSize || XorBytes(buffer + i, kStatusPacketSize) == 0) {
+        if (rest < kStatusPacketSize || XorOf(buffer + i, kStatusPacketSize) == 0) {
             std::memmove(buffer, buffer + i, size_t(rest));
             return rest;
         }
@@ -36,7 +36,7 @@ bool ParseStatusPacket(StatusPacketParser& parser, unsigned char c, StatusPacket
     parser.buffer[parser.count++] = c;
     if (parser.count < kStatusPacketSize)
         return false;
-    if (XorBytes(parser.buffer, kStatusPacketSize) == 0 && parser.buffer[6] <= 9) {
+    if (XorOf(parser.buffer, kStatusPacketSize) == 0 && parser.buffer[6] <= 9) {
         std::memcpy(packet->bytes, parser.buffer, kStatusPacketSize);
         parser.count = 0;
         return true;

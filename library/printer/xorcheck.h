@@ -2,10 +2,11 @@
 // The XOR of a run of bytes: the check byte of status packets and protocol frames.
 #include <cstddef>
 
-inline unsigned char XorBytes(const unsigned char* p, size_t n)
+// Byte-wise XOR; 00 for no bytes.
+inline unsigned char XorOf(const unsigned char* data, size_t length)
 {
     unsigned char x = 0;
-    for (size_t i = 0; i < n; ++i)
-        x ^= p[i];
+    for (size_t i = 0; data && i < length; ++i)
+        x ^= data[i];
     return x;
 }

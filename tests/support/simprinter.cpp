@@ -470,7 +470,7 @@ void SimPrinter::Classify(Channel& ch)
                 m = Match::Need;
                 break;
             }
-            if (XorBytes(p, 10) != p[10])
+            if (XorOf(p, 10) != p[10])
                 break;
             size_t length = size_t(p[8] | p[9] << 8);
             if (n < kProtoHeaderSize + length) {
@@ -482,7 +482,7 @@ void SimPrinter::Classify(Channel& ch)
             f.subCommand = uint16_t(p[2] | p[3] << 8);
             f.parameter = uint32_t(p[4]) | uint32_t(p[5]) << 8 | uint32_t(p[6]) << 16 | uint32_t(p[7]) << 24;
             f.data.assign(p + kProtoHeaderSize, p + kProtoHeaderSize + length);
-            f.dataCheckOk = XorBytes(f.data.data(), length) == p[11];
+            f.dataCheckOk = XorOf(f.data.data(), length) == p[11];
             total = kProtoHeaderSize + length;
             m = Match::Yes;
             break;
