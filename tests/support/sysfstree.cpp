@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <ftw.h>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,21 +24,10 @@ void MakeDirs(const std::string& path)
 
 std::string Parent(const std::string& path) { return path.substr(0, path.rfind('/')); }
 
-int RemoveEntry(const char* path, const struct stat*, int, FTW*)
-{
-    remove(path);
-    return 0;
-}
-
 } // namespace
 
 SysfsTree::SysfsTree()
 {
-    char pattern[] = "/tmp/sysfs-tree-XXXXXX";
-    char* dir = mkdtemp(pattern);
-    if (!dir)
-        throw std::runtime_error("mkdtemp");
-    root = dir;
     MakeDirs(root + "/sys/bus/usb/devices");
     MakeDirs(root + "/sys/class/tty");
     MakeDirs(root + "/dev");
@@ -51,7 +39,6 @@ SysfsTree::~SysfsTree()
 {
     SetSysfsRootForTest("");
     SetDevRootForTest("");
-    nftw(root.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
 }
 
 void SysfsTree::WriteFile(const std::string& path, const std::string& content)

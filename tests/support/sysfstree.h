@@ -4,6 +4,8 @@
 // them and removes the tree.
 //
 // AddStandardDevices() builds the set most device tests share (see kStd* below).
+#include "tempdir.h"
+
 #include <string>
 
 class SysfsTree {
@@ -59,5 +61,6 @@ public:
     // with devices, tty1 without a device.
 
 private:
-    std::string root;
+    TempDir dir;
+    std::string root = dir.Path();
 };
