@@ -191,12 +191,14 @@ int ReadPrinterParameters(void* handle)
     return speed > 0 ? 1 : 0;
 }
 
-int WaitRealTimeStatusByte(void* handle, unsigned char n, unsigned timeoutMs)
+namespace {
+// The real-time status schedule: empty the ring, send the request at once and then
+// every 300 ms, and offer each reply of replyLength bytes to accept until it takes
+// one. 0 on timeout, a failed write or read, or a closed port.
+template <typename Accept>
+uint32_t PollRealTimeStatus(void* handle, PortHandle& h, const unsigned char* request, int requestLength,
+                            int replyLength, unsigned timeoutMs, Accept accept)
 {
-    HandleReference ref(handle);
-    if (!ref)
-        return 0;
-    PortHandle& h = *ref.get();
     EmptyRing(h);
     const uint64_t start = MonotonicMs();
     uint64_t sent = 0;
@@ -205,21 +207,36 @@ int WaitRealTimeStatusByte(void* handle, unsigned char n, unsigned timeoutMs)
         if (elapsed >= timeoutMs)
             return 0;
         if (elapsed / kStatusRequestEveryMs + 1 > sent) {
-            if (!WriteStatusRequest(h, n, timeoutMs))
+            if (!WriteAll(h, request, requestLength, timeoutMs))
                 return 0;
             ++sent;
         }
-        if (RingCount(h) > 0) {
-            unsigned char c;
-            if (PortReadRing(handle, &c, 1, kByteReadMs, -1) != 1)
+        if (RingCount(h) >= uint32_t(replyLength)) {
+            unsigned char reply[4];
+            if (PortReadRing(handle, reply, replyLength, kByteReadMs, -1) != replyLength)
                 return 0;
-            if ((c & 0x13) == 0x12)
-                return c;
+            uint32_t result = 0;
+            if (accept(reply, &result))
+                return result;
         } else {
             SleepMs(1);
         }
     }
     return 0;
+}
+} // namespace
+
+int WaitRealTimeStatusByte(void* handle, unsigned char n, unsigned timeoutMs)
+{
+    HandleReference ref(handle);
+    if (!ref)
+        return 0;
+    const unsigned char request[] = {0x10, 0x04, n};
+    return int(PollRealTimeStatus(handle, *ref.get(), request, int(sizeof request), 1, timeoutMs,
+                                  [](const unsigned char* b, uint32_t* out) {
+                                      *out = b[0];
+                                      return (b[0] & 0x13) == 0x12;
+                                  }));
 }
 
 uint32_t QueryRealTimeStatus(void* handle, unsigned timeoutMs)
@@ -227,28 +244,12 @@ uint32_t QueryRealTimeStatus(void* handle, unsigned timeoutMs)
     HandleReference ref(handle);
     if (!ref)
         return 0;
-    PortHandle& h = *ref.get();
-    EmptyRing(h);
-    const uint64_t start = MonotonicMs();
-    uint64_t sent = 0;
-    while (IsOpen(h)) {
-        const uint64_t elapsed = MonotonicMs() - start;
-        if (elapsed >= timeoutMs)
-            return 0;
-        if (elapsed / kStatusRequestEveryMs + 1 > sent) {
-            if (!WriteAll(h, kAllRealTimeRequests, sizeof kAllRealTimeRequests, timeoutMs))
-                return 0;
-            ++sent;
-        }
-        if (RingCount(h) >= 4) {
-            unsigned char b[4];
-            if (PortReadRing(handle, b, 4, kByteReadMs, -1) != 4)
-                return 0;
-            return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
-        }
-        SleepMs(1);
-    }
-    return 0;
+    return PollRealTimeStatus(handle, *ref.get(), kAllRealTimeRequests, int(sizeof kAllRealTimeRequests), 4,
+                              timeoutMs, [](const unsigned char* b, uint32_t* out) {
+                                  *out = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 |
+                                         uint32_t(b[3]) << 24;
+                                  return true;
+                              });
 }
 
 int QueryPrintResult(void* handle, unsigned timeoutMs)
