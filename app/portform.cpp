@@ -54,8 +54,9 @@ SaveFileChooser currentChooser()
     std::lock_guard<std::mutex> lock(seamMutex);
     if (testChooser)
         return testChooser;
-    return [](QWidget* parent, const QString& caption, const QString& start, const QString& filter) {
-        return QFileDialog::getSaveFileName(parent, caption, start, filter);
+    return [](QWidget* parent, const QString& caption, const QString& start, const QString& filter,
+              QFileDialog::Options options) {
+        return QFileDialog::getSaveFileName(parent, caption, start, filter, nullptr, options);
     };
 }
 
@@ -371,7 +372,9 @@ void PortForm::on_btnSelectFile_clicked()
 {
     if (!chooseSaveFile)
         return;
-    const QString path = chooseSaveFile(this, "Select File", ui->lineEditFileName->text(), "Bin File(*.bin)");
+    // The port appends to the file and never replaces it, so there is nothing to confirm.
+    const QString path = chooseSaveFile(this, "Select File", ui->lineEditFileName->text(), "Bin File(*.bin)",
+                                        QFileDialog::DontConfirmOverwrite);
     if (!path.isEmpty())
         ui->lineEditFileName->setText(path);
 }

@@ -5,6 +5,7 @@
 #include "netprinterdiscoverthread.h"
 #include "vqioportconfiguration.h"
 
+#include <QFileDialog>
 #include <QString>
 #include <QWidget>
 
@@ -27,9 +28,10 @@ struct PortEnumerators {
     PortEnumerator lpt;
 };
 
-// Asks where the FILE port writes: (parent, caption, start path, filter) -> chosen path or "".
-using SaveFileChooser =
-    std::function<QString(QWidget* parent, const QString& caption, const QString& start, const QString& filter)>;
+// Asks where the FILE port writes: (parent, caption, start path, filter, dialog options)
+// -> chosen path or "".
+using SaveFileChooser = std::function<QString(QWidget* parent, const QString& caption, const QString& start,
+                                              const QString& filter, QFileDialog::Options options)>;
 
 class PortForm : public QWidget {
     Q_OBJECT

@@ -116,7 +116,7 @@ protected:
         setSecretKeyFileForTest(storeDir.filePath("keys/settings.key"));
         PortForm::setEnumeratorsForTest(ports.enumerators());
         NetPrinterDiscoverThread::setDefaultSearchForTest(search.function());
-        PortForm::setSaveFileChooserForTest([](QWidget*, const QString&, const QString&, const QString&) {
+        PortForm::setSaveFileChooserForTest([](QWidget*, const QString&, const QString&, const QString&, QFileDialog::Options) {
             return QString();
         });
     }

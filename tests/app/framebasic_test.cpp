@@ -241,11 +241,11 @@ TEST_F(FrameBasicTest, BasicParametersBytes)
     const std::vector<BasicRow> rows = {
         {"defaults", 2, 1, 0, 0, 1, 0, true, true, true, 0, "0", "0", "200", "200", kDefaultBasicParameters},
         {"CP437, 2400 baud, level 15, texts that are no numbers", 5, 15, 2, 3, 18, 1, false, true, false, 1, "30",
-         "600", "abc", "70000",
+         "600", "abc", "4464",
          "1F 28 0F 0C 00 1F 73 0F 01 01 00 01 1F 00 02 03 7C "
          "03 FF 60 00 00 00 00 00 10 00 8C 51 00 00 09 60 00 1F 03 01 1E 00 58 02 00 00 70 11"},
         {"RK1048, 1500000 baud, Dark, negative and fractional numbers", 50, 11, 1, 1, 2, 0, true, false, true, 0,
-         "-1", "65535", "12.5", "200",
+         "65535", "65535", "12.5", "200",
          "1F 28 0F 0C 00 1F 73 0B 00 00 01 00 02 32 01 01 56 "
          "03 FF 60 00 00 00 00 00 10 00 8C 6C 00 16 E3 60 32 02 01 00 FF FF FF FF 00 00 C8 00"},
         {"simplified Chinese, 4800 baud, level 0", 0, 0, 0, 2, 3, 0, true, true, true, 0, "0", "0", "200", "200",
@@ -302,6 +302,67 @@ TEST_F(FrameBasicTest, PrintWidthBytes)
         SetText(page.get(), "lineEditRightMargin", row.right);
         Click(page.get(), "btnSetPrintWidth");
         EXPECT_EQ(TakeOnlyRequest(), row.bytes);
+    }
+}
+
+// A typed number that its field cannot carry refuses the whole request; the
+// largest value that fits still goes out.
+TEST_F(FrameBasicTest, NumbersTheirFieldCannotCarryAreRefused)
+{
+    struct Row {
+        const char* edit;
+        const char* value;
+        const char* button;
+        int align; // paper roll alignment for the print width rows
+        const char* bytes; // nullptr: refused
+    };
+    const char* basic = "btnSetBasicParameters";
+    const char* width = "btnSetPrintWidth";
+    const std::vector<Row> rows = {
+        {"lineEditIdleTime", "65535", basic, 1, ""},
+        {"lineEditIdleTime", "65536", basic, 1, nullptr},
+        {"lineEditIdleTime", "70000", basic, 1, nullptr},
+        {"lineEditIdleTime", "-1", basic, 1, nullptr},
+        {"lineEditPowerOffTime", "65535", basic, 1, ""},
+        {"lineEditPowerOffTime", "65536", basic, 1, nullptr},
+        {"lineEditMaxFeedLength", "65535", basic, 1, ""},
+        {"lineEditMaxFeedLength", "65536", basic, 1, nullptr},
+        {"lineEditPageLength", "65535", basic, 1, ""},
+        {"lineEditPageLength", "65536", basic, 1, nullptr},
+        {"lineEditPageLength", "99999999999999999999", basic, 1, nullptr},
+        // 8199 mm at 203 dpi are 65528 dots, 8200 mm would be 65536.
+        {"lineEditPrintWidth", "8199", width, 1, "1F 28 10 02 05 00 F8 FF 01 00 00"},
+        {"lineEditPrintWidth", "8200", width, 1, nullptr},
+        {"lineEditPrintWidth", "-2", width, 1, nullptr},
+        {"lineEditLeftMargin", "4099", width, 0, "1F 28 10 02 05 00 80 01 00 F8 7F"},
+        {"lineEditLeftMargin", "4100", width, 0, nullptr},
+        {"lineEditRightMargin", "4100", width, 2, "1F 28 10 02 05 00 80 01 02 00 80"},
+        {"lineEditRightMargin", "4101", width, 2, nullptr},
+        // Only the margin of the chosen alignment is read.
+        {"lineEditRightMargin", "4101", width, 0, "1F 28 10 02 05 00 80 01 00 00 00"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.edit) + " = " + row.value);
+        FrameBasic fresh;
+        auto settings = store();
+        fresh.restoreSettings(settings.get());
+        SetIndex(&fresh, "comboBoxPaperRollAlignment", row.align);
+        SetText(&fresh, row.edit, row.value);
+        Click(&fresh, row.button);
+        if (row.bytes) {
+            ASSERT_EQ(requests.size(), 1u);
+            if (*row.bytes) {
+                EXPECT_EQ(Hex(requests[0].data), row.bytes);
+            }
+            EXPECT_TRUE(messages.empty());
+        } else {
+            EXPECT_TRUE(requests.empty());
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_EQ(messages[0].title, "Warning");
+            EXPECT_EQ(messages[0].text, "Write failed");
+        }
+        requests.clear();
+        messages.clear();
     }
 }
 

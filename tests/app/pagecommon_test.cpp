@@ -1,9 +1,12 @@
 // The pieces every settings page shares: the road to the worker with its refusal,
 // the settings table with the index fallback, the combo style and the conversions.
+#include "framebasic.h"
+#include "pagefiles.h"
 #include "pagefixture.h"
 #include "pagewidgets.h"
 #include "secretsetting.h"
 #include "settingsbinding.h"
+#include "tempdir.h"
 #include "workcontroller.h"
 
 #include <QCheckBox>
@@ -13,12 +16,19 @@
 #include <QListView>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QSpontaneKeyEvent>
 #include <QSpinBox>
+#include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <climits>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -418,6 +428,210 @@ TEST(PageNumbers, ConversionsClampAndKeepValuesInRange)
                                                  {INT_MAX, 300, INT_MAX},
                                                  {INT_MIN, 300, INT_MIN}})
         EXPECT_EQ(millimetresToDotsAtDpi(c.mm, c.dpi), c.dots) << c.mm << " mm at " << c.dpi;
+}
+
+TEST(PageNumbers, TypedNumbersFitTheirFieldOrNot)
+{
+    struct Case {
+        const char* text;
+        qint64 min, max;
+        int base;
+        qint64 value;
+        bool fits;
+    };
+    const qint64 i32min = INT32_MIN, i32max = INT32_MAX;
+    const std::vector<Case> cases = {
+        {"255", 0, 255, 10, 255, true},
+        {"256", 0, 255, 10, 256, false},
+        {"-1", 0, 255, 10, -1, false},
+        {"65535", 0, 65535, 10, 65535, true},
+        {"65536", 0, 65535, 10, 65536, false},
+        {"-32768", -32768, 32767, 10, -32768, true},
+        {"-32769", -32768, 32767, 10, -32769, false},
+        {"16777215", 0, 16777215, 10, 16777215, true},
+        {"16777216", 0, 16777215, 10, 16777216, false},
+        {"2147483647", i32min, i32max, 10, 2147483647, true},
+        {"2147483648", i32min, i32max, 10, 2147483648LL, false},
+        {"3000000000", i32min, i32max, 10, 3000000000LL, false},
+        // No number: 0, and it fits, as empty fields always did.
+        {"abc", 1, 255, 10, 0, true},
+        {"", 0, 255, 10, 0, true},
+        {"12.5", 0, 255, 10, 0, true},
+        {"12abc", 0, 255, 10, 0, true},
+        {"-", 0, 255, 10, 0, true},
+        {" 7 ", 0, 255, 10, 7, true},
+        {"+7", 0, 255, 10, 7, true},
+        {"ff", 0, 255, 16, 255, true},
+        {"0x1F", 0, 255, 16, 31, true},
+        {"0xFF", 0, 255, 16, 255, true},
+        {"1ff", 0, 255, 16, 511, false},
+        {"100", 0, 255, 16, 256, false},
+        {"-1", 0, 255, 16, -1, false},
+        {"7FFFFFFF", 0, 255, 16, 0x7FFFFFFF, false},
+        {"FFFFFFFF", 0, 255, 16, 0xFFFFFFFFLL, false},
+        {"x", 0, 255, 16, 0, true},
+        {"0x", 0, 255, 16, 0, true},
+        {"99999999999999999999", INT64_MIN, INT64_MAX, 10, INT64_MAX, false},
+        {"-99999999999999999999", INT64_MIN, INT64_MAX, 10, INT64_MIN, false},
+        {"9223372036854775807", INT64_MIN, INT64_MAX, 10, INT64_MAX, true},
+        {"9223372036854775808", INT64_MIN, INT64_MAX, 10, INT64_MAX, false},
+        {"-9223372036854775808", INT64_MIN, INT64_MAX, 10, INT64_MIN, true},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        const NumberReading r = readNumber(QString::fromLatin1(c.text), c.min, c.max, c.base);
+        EXPECT_EQ(r.value, c.value) << "row " << i << " \"" << c.text << "\"";
+        EXPECT_EQ(r.fits, c.fits) << "row " << i << " \"" << c.text << "\"";
+    }
+}
+
+TEST_F(PageCommonTest, NumberThatDoesNotFitRefusesTheRequest)
+{
+    QWidget page;
+    CommandRequest fits;
+    EXPECT_EQ(fits.number("255", 0, 255), 255);
+    EXPECT_EQ(fits.fit(4 * 31, -128, 127), 124);
+    fits.add(CommandFrame().Byte(0x1B));
+    EXPECT_TRUE(fits.send(&page));
+
+    for (int which = 0; which < 2; ++which) {
+        CommandRequest request;
+        if (which == 0)
+            EXPECT_EQ(request.number("256", 0, 255), 0);
+        else
+            EXPECT_EQ(request.fit(4 * 64, -128, 127), 0);
+        request.add(CommandFrame().Byte(0x1B));
+        EXPECT_FALSE(request.send(&page)) << which;
+    }
+    EXPECT_EQ(requests.size(), 1u);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1].title, "Warning");
+    EXPECT_EQ(messages[1].text, "Write failed");
+}
+
+TEST(PageText, Utf8PrefixNeverSplitsACharacter)
+{
+    // "a" (1 byte), "é" (2), "中" (3), "😀" (4).
+    const QString text = QString::fromUtf8("a\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80");
+    const std::vector<std::pair<int, const char*>> cuts = {
+        {0, ""},
+        {1, "61"},
+        {2, "61"},
+        {3, "61 C3 A9"},
+        {4, "61 C3 A9"},
+        {5, "61 C3 A9"},
+        {6, "61 C3 A9 E4 B8 AD"},
+        {9, "61 C3 A9 E4 B8 AD"},
+        {10, "61 C3 A9 E4 B8 AD F0 9F 98 80"},
+        {99, "61 C3 A9 E4 B8 AD F0 9F 98 80"},
+        {-1, ""},
+    };
+    for (const auto& [max, hex] : cuts)
+        EXPECT_EQ(Hex(utf8Prefix(text, max)), hex) << max;
+}
+
+TEST(PageFiles, WholeFileReaderTellsItsResultsApart)
+{
+    TempDir dir;
+    auto write = [&](const std::string& name, const std::string& content) {
+        QFile file(QString::fromStdString(dir / name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content.data(), qint64(content.size()));
+        return QString::fromStdString(dir / name);
+    };
+    const QString ten = write("ten.bin", "0123456789");
+    const QString empty = write("empty.bin", "");
+    const QString fifo = QString::fromStdString(dir / "fifo");
+    ASSERT_EQ(mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    struct Case {
+        QString path;
+        qint64 max;
+        FileReadResult result;
+        int size;
+    };
+    const std::vector<Case> cases = {
+        {ten, 10, FileReadResult::Ok, 10},
+        {ten, 9, FileReadResult::TooLarge, 0},
+        {ten, 1 << 20, FileReadResult::Ok, 10},
+        {empty, 10, FileReadResult::Empty, 0},
+        {QString::fromStdString(dir / "missing"), 10, FileReadResult::Unreadable, 0},
+        {QString::fromStdString(dir.Path()), 10, FileReadResult::Unreadable, 0},
+        {fifo, 10, FileReadResult::Unreadable, 0},
+        {"/dev/zero", 10, FileReadResult::Unreadable, 0},
+        {"", 10, FileReadResult::Unreadable, 0},
+    };
+    for (const Case& c : cases) {
+        QByteArray bytes("stale");
+        EXPECT_EQ(readWholeFile(c.path, c.max, &bytes), c.result) << c.path.toStdString();
+        EXPECT_EQ(bytes.size(), c.size) << c.path.toStdString();
+    }
+    QByteArray bytes;
+    ASSERT_EQ(readWholeFile(ten, 10, &bytes), FileReadResult::Ok);
+    EXPECT_EQ(bytes, QByteArray("0123456789"));
+}
+
+TEST_F(PageCommonTest, FileChoiceFillsTheEditOrKeepsIt)
+{
+    QWidget page;
+    QLineEdit edit(&page);
+    edit.setText("/start/ca.crt");
+    QStringList answer{"/chosen/a.crt"};
+    QString caption, start, filter;
+    setPageFileDialogForTest([&](PageFileDialogKind kind, QWidget* parent, const QString& c, const QString& s,
+                                 const QString& f) {
+        EXPECT_EQ(kind, PageFileDialogKind::OpenFile);
+        EXPECT_EQ(parent, &page);
+        caption = c;
+        start = s;
+        filter = f;
+        return answer;
+    });
+    chooseFileInto(&page, &edit, kCrtFileFilter);
+    EXPECT_EQ(caption, "Select File");
+    EXPECT_EQ(start, "/start/ca.crt");
+    EXPECT_EQ(filter, "crt file(*.crt *.CRT);;All File(*)");
+    EXPECT_EQ(edit.text(), "/chosen/a.crt");
+    answer.clear();
+    chooseFileInto(&page, &edit, kKeyFileFilter);
+    EXPECT_EQ(edit.text(), "/chosen/a.crt");
+    setPageFileDialogForTest({});
+}
+
+// The wheel over an unfocused box of a real page scrolls the page and leaves the
+// value alone; a bound spin box follows the same rule.
+TEST_F(PageCommonTest, WheelOverAnUnfocusedBoxScrollsThePage)
+{
+    QScrollArea area;
+    auto* page = new FrameBasic();
+    area.setWidget(page);
+    area.resize(400, 200);
+    area.show();
+    auto* box = Child<QComboBox>(page, "comboBoxDensity");
+    ASSERT_EQ(box->currentIndex(), 1);
+    EXPECT_EQ(box->focusPolicy(), Qt::StrongFocus);
+    EXPECT_FALSE(box->hasFocus());
+    ASSERT_GT(area.verticalScrollBar()->maximum(), 0);
+    auto wheelOver = [&](QWidget* widget) {
+        const QPoint at = widget->rect().center();
+        QWheelEvent wheel(QPointF(at), QPointF(widget->mapToGlobal(at)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        // As from the window system: Qt hands only such wheel events on to the parents.
+        QSpontaneKeyEvent::setSpontaneous(&wheel);
+        QApplication::instance()->notify(widget, &wheel);
+    };
+    const int before = area.verticalScrollBar()->value();
+    wheelOver(box);
+    EXPECT_EQ(box->currentIndex(), 1);
+    EXPECT_GT(area.verticalScrollBar()->value(), before);
+
+    BoundPage bound;
+    auto settings = store();
+    restoreBindings(&bound.page, settings.get(), kBound);
+    bound.page.show();
+    bound.spin->setValue(5);
+    EXPECT_EQ(bound.spin->focusPolicy(), Qt::StrongFocus);
+    wheelOver(bound.spin);
+    EXPECT_EQ(bound.spin->value(), 5);
 }
 
 } // namespace

@@ -418,8 +418,10 @@ TEST_F(PortFormTest, FileChoiceTakesOnlyAnAnswer)
 {
     QString caption, startPath, filter, answer = "/tmp/chosen.bin";
     PortForm::setSaveFileChooserForTest(
-        [&](QWidget* parent, const QString& c, const QString& s, const QString& f) {
+        [&](QWidget* parent, const QString& c, const QString& s, const QString& f, QFileDialog::Options options) {
             EXPECT_EQ(parent, form.get());
+            // The port appends: the dialog must not ask whether to replace the file.
+            EXPECT_EQ(options, QFileDialog::Options(QFileDialog::DontConfirmOverwrite));
             caption = c;
             startPath = s;
             filter = f;

@@ -1,6 +1,7 @@
 #include "commandrequest.h"
 
 #include "pagedialogs.h"
+#include "pagewidgets.h"
 #include "portform.h"
 #include "workcontroller.h"
 
@@ -93,3 +94,22 @@ bool CommandRequest::send(QWidget* page, PageRequest kind)
 void sendPortRequest(PageRequest kind) { emitRequest(kind, QByteArray()); }
 
 void setPageRequestSinkForTest(PageRequestSink sink) { testSink = std::move(sink); }
+
+qint64 CommandRequest::number(const QString& text, qint64 min, qint64 max, int base)
+{
+    const NumberReading reading = readNumber(text, min, max, base);
+    if (!reading.fits) {
+        refused = true;
+        return 0;
+    }
+    return reading.value;
+}
+
+qint64 CommandRequest::fit(qint64 value, qint64 min, qint64 max)
+{
+    if (value < min || value > max) {
+        refused = true;
+        return 0;
+    }
+    return value;
+}

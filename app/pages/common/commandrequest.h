@@ -9,6 +9,7 @@
 #include "vqmemoryio.h"
 
 #include <QByteArray>
+#include <QString>
 
 #include <functional>
 
@@ -45,6 +46,12 @@ public:
     bool add(const CommandFrame& frame);
     // Marks the request as refused, for input that no command can carry.
     void refuse() { refused = true; }
+    // A typed number for a field that carries min..max (readNumber); one that
+    // does not fit refuses the request and reads as 0.
+    qint64 number(const QString& text, qint64 min, qint64 max, int base = 10);
+    // A value the page computed from typed numbers (in 64 bits) for a field of
+    // min..max; outside it, the request is refused and 0 returned.
+    qint64 fit(qint64 value, qint64 min, qint64 max);
 
     // True when every command went in whole and there is at least one byte.
     bool complete();

@@ -1,5 +1,7 @@
 #include "settingsbinding.h"
 
+#include "pagewidgets.h"
+
 #include "secretsetting.h"
 
 #include <QCheckBox>
@@ -83,6 +85,7 @@ void restoreBindings(QWidget* page, QSettings* settings, const SettingBindings& 
             static_cast<QGroupBox*>(widget)->setChecked(value.toBool());
             break;
         case BindingKind::SpinValue:
+            guardWheel(widget);
             static_cast<QSpinBox*>(widget)->setValue(value.toInt());
             break;
         }

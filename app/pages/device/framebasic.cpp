@@ -8,6 +8,8 @@
 
 #include <QSettings>
 
+#include <climits>
+
 namespace {
 
 const SettingBindings kBindings = {
@@ -102,11 +104,14 @@ void FrameBasic::on_btnSetBasicParameters_clicked()
                                                          charsPerLine, ui->checkBoxBuzzer->isChecked(),
                                                          ui->checkBoxDrawer->isChecked(),
                                                          ui->checkBoxCutter->isChecked()));
+        // The four typed values travel as 16-bit fields.
+        const int idleTime = int(request.number(ui->lineEditIdleTime->text(), 0, 0xFFFF));
+        const int powerOffTime = int(request.number(ui->lineEditPowerOffTime->text(), 0, 0xFFFF));
+        const int maxFeedLength = int(request.number(ui->lineEditMaxFeedLength->text(), 0, 0xFFFF));
+        const int pageLength = int(request.number(ui->lineEditPageLength->text(), 0, 0xFFFF));
         request.add(request.package().SetBasicParametersPacket(
             numberFromText(ui->comboBoxComBaudrate->currentText()), codePage, density, fontType,
-            ui->comboBoxLineFeed->currentIndex(), numberFromText(ui->lineEditIdleTime->text()),
-            numberFromText(ui->lineEditPowerOffTime->text()), numberFromText(ui->lineEditMaxFeedLength->text()),
-            numberFromText(ui->lineEditPageLength->text())));
+            ui->comboBoxLineFeed->currentIndex(), idleTime, powerOffTime, maxFeedLength, pageLength));
     }
     request.send(this);
 }
@@ -123,19 +128,22 @@ void FrameBasic::on_comboBoxPaperRollAlignment_currentIndexChanged(int index)
 
 void FrameBasic::on_btnSetPrintWidth_clicked()
 {
+    CommandRequest request;
+    // Millimetres are read as ints first; the dot counts are checked against their fields.
+    auto millimetres = [&](const QLineEdit* edit) { return int(request.number(edit->text(), INT_MIN, INT_MAX)); };
     const int dpi = numberFromText(ui->comboBoxDPI->currentText());
-    const int width = evenDots(millimetresToDotsAtDpi(numberFromText(ui->lineEditPrintWidth->text()), dpi));
+    const int width = evenDots(millimetresToDotsAtDpi(millimetres(ui->lineEditPrintWidth), dpi));
     const int align = ui->comboBoxPaperRollAlignment->currentIndex();
-    int margin = 0;
+    qint64 margin = 0;
     if (align == AlignLeft)
-        margin = millimetresToDotsAtDpi(numberFromText(ui->lineEditLeftMargin->text()), dpi);
+        margin = millimetresToDotsAtDpi(millimetres(ui->lineEditLeftMargin), dpi);
     else if (align == AlignRight)
-        margin = -millimetresToDotsAtDpi(numberFromText(ui->lineEditRightMargin->text()), dpi);
+        margin = -qint64(millimetresToDotsAtDpi(millimetres(ui->lineEditRightMargin), dpi));
 
     // The margin travels as a 16-bit two's-complement value: a right margin is negative.
     CommandFrame data(5);
-    data.U16LE(unsigned(width)).Byte(unsigned(align)).U16LE(unsigned(margin));
-    CommandRequest request;
+    data.U16LE(unsigned(request.fit(width, 0, 0xFFFF))).Byte(unsigned(align));
+    data.U16LE(unsigned(request.fit(margin, -0x8000, 0x7FFF)));
     request.add(FunctionFrame(0x02, data));
     request.send(this);
 }
