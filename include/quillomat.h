@@ -178,6 +178,93 @@ ZK_API int ZK_Pos_QueryPrintResult(void* handle, int timeout_ms);
 /* The four real-time status bytes (DLE EOT 1 in the lowest byte), 0 on failure. */
 ZK_API unsigned int ZK_Pos_QueryRTStatus(void* handle, int timeout_ms);
 
+/* Receipt commands. Each writes its command in one write with the handle's write
+ * timeout and returns 1 only when all of it went out; 0 for a handle that is not
+ * live or a write that was refused, short or timed out (nothing is retried).
+ * Integer arguments travel as their low 8 bits or, for positions, margins, widths
+ * and the speed, their low 16 bits (two's complement for negative offsets). */
+/* ESC @: the printer returns to its power-on settings; the handle's layout record
+ * (text, barcode and page-area sizes) returns to its initial values too. */
+ZK_API int ZK_Pos_ResetPrinter(void* handle);
+/* DC2 T: prints the self-test page. */
+ZK_API int ZK_Pos_PrintSelfTestPage(void* handle);
+/* ESC a n: 0 left, 1 centre, 2 right. */
+ZK_API int ZK_Pos_SetAlignment(void* handle, int n);
+/* ESC M n: font of single-byte characters. */
+ZK_API int ZK_Pos_SetAsciiTextFontType(void* handle, int n);
+/* ESC SP n: dots right of each single-byte character. */
+ZK_API int ZK_Pos_SetAsciiTextCharRightSpacing(void* handle, int n);
+/* FS S left right: dots left and right of each multi-byte character. */
+ZK_API int ZK_Pos_SetKanjiTextCharSpacing(void* handle, int left, int right);
+/* ESC 3 n: line height in dots. */
+ZK_API int ZK_Pos_SetTextLineHeight(void* handle, int n);
+/* GS ! with each scale's low three bits: 0 is normal size, 1 double, up to 7. */
+ZK_API int ZK_Pos_SetTextScale(void* handle, int width_scale, int height_scale);
+/* ESC E n, ESC V n (rotation), ESC { n (upside down), GS B n (white on black). */
+ZK_API int ZK_Pos_SetTextBold(void* handle, int n);
+ZK_API int ZK_Pos_SetTextRotate(void* handle, int n);
+ZK_API int ZK_Pos_SetTextUpsideDown(void* handle, int n);
+ZK_API int ZK_Pos_SetTextWhiteOnBlack(void* handle, int n);
+/* ESC - n for single-byte, then FS - n for multi-byte characters, in two writes:
+ * 1 only when both went out; the second is not sent when the first failed. */
+ZK_API int ZK_Pos_SetTextUnderline(void* handle, int n);
+/* ESC R n (international character set), ESC t n (code page). */
+ZK_API int ZK_Pos_SetCharacterSet(void* handle, int n);
+ZK_API int ZK_Pos_SetCharacterCodepage(void* handle, int n);
+/* FS & and FS .: multi-byte and single-byte character mode; ESC 9 n: multi-byte encoding. */
+ZK_API int ZK_Pos_SetMultiByteMode(void* handle);
+ZK_API int ZK_Pos_SetSingleByteMode(void* handle);
+ZK_API int ZK_Pos_SetMultiByteEncoding(void* handle, int n);
+/* GS P x y: horizontal and vertical movement units. */
+ZK_API int ZK_Pos_SetMovementUnit(void* handle, int x, int y);
+/* ESC $ and GS $: absolute positions; ESC \ and GS \: offsets from the current one. */
+ZK_API int ZK_Pos_SetHorizontalAbsolutePrintPosition(void* handle, int position);
+ZK_API int ZK_Pos_SetHorizontalRelativePrintPosition(void* handle, int offset);
+ZK_API int ZK_Pos_SetVerticalAbsolutePrintPosition(void* handle, int position);
+ZK_API int ZK_Pos_SetVerticalRelativePrintPosition(void* handle, int offset);
+/* GS L and GS W: left margin and width of the print area. */
+ZK_API int ZK_Pos_SetPrintAreaLeftMargin(void* handle, int margin);
+ZK_API int ZK_Pos_SetPrintAreaWidth(void* handle, int width);
+/* GS w, GS h, GS H, GS f: barcode module width, height, readable text position and font. */
+ZK_API int ZK_Pos_SetBarcodeUnitWidth(void* handle, int n);
+ZK_API int ZK_Pos_SetBarcodeHeight(void* handle, int n);
+ZK_API int ZK_Pos_SetBarcodeReadableTextPosition(void* handle, int n);
+ZK_API int ZK_Pos_SetBarcodeReadableTextFontType(void* handle, int n);
+/* DC2 # n: print density. */
+ZK_API int ZK_Pos_SetPrintDensity(void* handle, int n);
+/* 1F 28 73 02 00 sL sH: print speed. */
+ZK_API int ZK_Pos_SetPrintSpeed(void* handle, int speed);
+/* ESC d n: feeds n lines. */
+ZK_API int ZK_Pos_FeedLine(void* handle, int lines);
+/* Feeds dots with one ESC J 255 write per whole 255 dots and one ESC J with the rest:
+ * 1 only when every write went out (it stops at the first that did not); 0 with
+ * nothing written for a negative count. */
+ZK_API int ZK_Pos_FeedDot(void* handle, int dots);
+/* ESC i (full cut), ESC m (half cut), GS V 66 0 (feed to the cutter, half cut). */
+ZK_API int ZK_Pos_FullCutPaper(void* handle);
+ZK_API int ZK_Pos_HalfCutPaper(void* handle);
+ZK_API int ZK_Pos_FeedAndHalfCutPaper(void* handle);
+/* ESC p pin on_time off_time: opens the cash drawer. */
+ZK_API int ZK_Pos_KickOutDrawer(void* handle, int pin, int on_time, int off_time);
+/* ESC B count t: beeps count times for t = duration_ms / 100 (in 100 ms units) each. */
+ZK_API int ZK_Pos_Beep(void* handle, int count, int duration_ms);
+/* Text bytes up to the NUL, unchanged. 0 with nothing written for a null text. */
+ZK_API int ZK_Pos_PrintText(void* handle, const char* text);
+/* length bytes of data, 00 bytes included. 0 with nothing written for null data or
+ * a negative length. */
+ZK_API int ZK_Pos_PrintTextInBytes(void* handle, const unsigned char* data, int length);
+/* NUL-ended UTF-16 text converted to GBK, BIG5, EUC-KR, Shift-JIS or UTF-8. A text
+ * holding a character the encoding lacks (or an unpaired surrogate) is refused
+ * whole: 0, nothing written. An empty text writes nothing and gives 1; a null text 0. */
+ZK_API int ZK_Pos_PrintTextInGBK(void* handle, const zk_wchar* text);
+ZK_API int ZK_Pos_PrintTextInBIG5(void* handle, const zk_wchar* text);
+ZK_API int ZK_Pos_PrintTextInEUCKR(void* handle, const zk_wchar* text);
+ZK_API int ZK_Pos_PrintTextInShiftJIS(void* handle, const zk_wchar* text);
+ZK_API int ZK_Pos_PrintTextInUTF8(void* handle, const zk_wchar* text);
+/* A non-zero flag ends a waiting ZK_Pos_QueryPrintResult on this handle (with 0);
+ * writes nothing and returns 1 for a live handle, open or not. */
+ZK_API int ZK_Pos_SetExitQueryCmd(void* handle, int flag);
+
 /* ---- Page mode ---------------------------------------------------------- */
 
 /* ---- Label mode --------------------------------------------------------- */

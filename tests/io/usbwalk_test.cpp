@@ -1,5 +1,5 @@
 // The USB printer scan and the device walk over a fixture sysfs tree.
-#include "debugoutput.h"
+#include "debugcapture.h"
 #include "devicepaths.h"
 #include "sysfstree.h"
 #include "usbprinterscan.h"
@@ -9,35 +9,11 @@
 
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 namespace {
-
-std::mutex g_captureMutex;
-std::string g_captured;
-
-void Capture(const char* text)
-{
-    std::lock_guard<std::mutex> lock(g_captureMutex);
-    g_captured += text;
-}
-
-struct DebugCapture {
-    DebugCapture()
-    {
-        g_captured.clear();
-        SetDebugOutputSinkForTest(Capture);
-    }
-    ~DebugCapture() { SetDebugOutputSinkForTest(nullptr); }
-    std::string Text()
-    {
-        std::lock_guard<std::mutex> lock(g_captureMutex);
-        return g_captured;
-    }
-};
 
 std::vector<UsbDeviceRecord> Walk(uint32_t capacity = 256)
 {
