@@ -81,5 +81,8 @@ int VQFileIO::BaseWrite(const unsigned char* data, int n, unsigned)
     size_t written = std::fwrite(data, 1, size_t(n), file);
     if (written < size_t(n))
         std::clearerr(file);
+    // A file that takes nothing (a full disk) will not take it later either.
+    if (written == 0)
+        return -1;
     return int(written);
 }

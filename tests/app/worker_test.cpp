@@ -216,6 +216,22 @@ TEST_F(WorkerFixture, LargeRequestReachesTheFileWhole)
     EXPECT_EQ(messages, WriteSequence(path));
 }
 
+// A file whose writes fail (a full disk) ends the request at once instead of
+// retrying an error as if it were a short write; the next request runs normally.
+TEST_F(WorkerFixture, FailingFileWriteEndsTheRequestAtOnce)
+{
+    if (access("/dev/full", W_OK) != 0)
+        GTEST_SKIP() << "no /dev/full";
+    const QString full = QStringLiteral("/dev/full");
+    const QString good = Path("good.bin");
+    emit controller->doWriteData(FilePort(full), QByteArray(100000, 'x'));
+    emit controller->doWriteData(FilePort(good), Raw(HexBytes("1B 40")));
+    // Far below the worker's 180 s write limit that a retried error runs into.
+    Settle(10000);
+    EXPECT_EQ(messages, WriteSequence(full, false) + WriteSequence(good));
+    EXPECT_EQ(Hex(FileBytes(good)), "1B 40");
+}
+
 TEST_F(WorkerFixture, FailedOpenEndsTheRequest)
 {
     QString missing = Path("no-such-dir/data.bin");

@@ -154,14 +154,16 @@ TEST_F(FileIO, WideNameAndFailures)
     EXPECT_FALSE(io.OpenAppendW(lone));
 }
 
-TEST_F(FileIO, FullDeviceReportsShortWrite)
+// Nothing written is an error, never a short write a caller would retry.
+TEST_F(FileIO, FullDeviceReportsAnError)
 {
     if (access("/dev/full", W_OK) != 0)
         GTEST_SKIP() << "no /dev/full";
     VQFileIO io;
     ASSERT_TRUE(io.OpenAppend("/dev/full"));
     const unsigned char ab[] = {'A', 'B'};
-    EXPECT_LT(io.Write(ab, 2, 0), 1);
+    EXPECT_EQ(io.Write(ab, 2, 0), -1);
+    EXPECT_EQ(io.WriteFully(ab, 2, 1000), -1);
     io.Close();
 }
 
