@@ -5,10 +5,17 @@
 
 #include "framebasic.h"
 
+// Label, black mark, firmware, logo and fonts pages.
+#include "frameblackmarker.h"
+#include "framelabel.h"
+
 const std::vector<ParaPageType>& builtInParaPageTypes()
 {
     static const std::vector<ParaPageType> types = {
         paraPageType<FrameBasic>("basic"),
+        // Label, black mark, firmware, logo and fonts pages.
+        paraPageType<FrameLabel>("label"),
+        paraPageType<FrameBlackmarker>("blackmarker"),
     };
     return types;
 }

@@ -145,6 +145,156 @@
     </message>
 </context>
 <context>
+    <name>FrameBlackmarker</name>
+    <message>
+        <source>BlackMarker</source>
+        <translation>黑标</translation>
+    </message>
+    <message>
+        <source>Enable BlackMarker Mode</source>
+        <translation>设置黑标模式</translation>
+    </message>
+    <message>
+        <source>Disable BlackMarker Mode</source>
+        <translation>取消黑标模式</translation>
+    </message>
+    <message>
+        <source>Black marker search distance(mm)</source>
+        <translation>黑标查找距离(mm)</translation>
+    </message>
+    <message>
+        <source>Black marker width(mm)</source>
+        <translation>黑标宽度(mm)</translation>
+    </message>
+    <message>
+        <source>Cut position offset to black marker(mm)</source>
+        <translation>切纸位置与黑标距离(mm)</translation>
+    </message>
+    <message>
+        <source>Print position offset to black marker(mm)</source>
+        <translation>打印位置与黑标距离(mm)</translation>
+    </message>
+    <message>
+        <source>Set</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>Test Cut</source>
+        <translation>测试切纸</translation>
+    </message>
+    <message>
+        <source>Test Print</source>
+        <translation>测试打印</translation>
+    </message>
+</context>
+<context>
+    <name>FrameLabel</name>
+    <message>
+        <source>Label</source>
+        <translation>标签</translation>
+    </message>
+    <message>
+        <source>Label Mode</source>
+        <translation>标签模式</translation>
+    </message>
+    <message>
+        <source>Enable Label Mode</source>
+        <translation>启用标签模式</translation>
+    </message>
+    <message>
+        <source>Disable Label Mode</source>
+        <translation>禁用标签模式</translation>
+    </message>
+    <message>
+        <source>Calibrate Label Paper</source>
+        <translation>校准标签纸</translation>
+    </message>
+    <message>
+        <source>Study Label Sensor(Reflect)</source>
+        <translation>学习标签反射光耦强度</translation>
+    </message>
+    <message>
+        <source>Study Label Sensor(Through)</source>
+        <translation>学习标签对穿光耦强度</translation>
+    </message>
+    <message>
+        <source>Set unprintable when paper not taked out</source>
+        <translation>设置纸未取走不可打印</translation>
+    </message>
+    <message>
+        <source>Set printable when paper not taked out</source>
+        <translation>设置纸未取走仍可打印</translation>
+    </message>
+    <message>
+        <source>Enable Power On Feed Back</source>
+        <translation>启用开机（扣盖）退纸功能</translation>
+    </message>
+    <message>
+        <source>Disable Power On Feed Back</source>
+        <translation>禁用开机（扣盖）退纸功能</translation>
+    </message>
+    <message>
+        <source>Enable Cover Close Study</source>
+        <translation>启用扣盖自动学习</translation>
+    </message>
+    <message>
+        <source>Disable Cover Close Study</source>
+        <translation>禁用扣盖自动学习</translation>
+    </message>
+    <message>
+        <source>Label Cmd Set</source>
+        <translation>标签指令集</translation>
+    </message>
+    <message>
+        <source>Save Variables</source>
+        <translation>保存变量</translation>
+    </message>
+    <message>
+        <source>Enable</source>
+        <translation>启用</translation>
+    </message>
+    <message>
+        <source>Disable</source>
+        <translation>禁用</translation>
+    </message>
+    <message>
+        <source>Label Position Adjustment</source>
+        <translation>标签位置微调</translation>
+    </message>
+    <message>
+        <source>Print position adjustment</source>
+        <translation>打印位置微调</translation>
+    </message>
+    <message>
+        <source>Tear position adjustment</source>
+        <translation>撕纸位置微调</translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Label Mode Sensor Selection</source>
+        <translation>标签模式光耦选择</translation>
+    </message>
+    <message>
+        <source>Default Sensor(Gap Recognize)</source>
+        <translation>默认光耦（缝标识别）</translation>
+    </message>
+    <message>
+        <source>Extra Sensor(BlackMarker Recognize)</source>
+        <translation>额外光耦（黑标识别）</translation>
+    </message>
+    <message>
+        <source>Label Density</source>
+        <translation>标签浓度</translation>
+    </message>
+    <message>
+        <source>Set</source>
+        <translation>设置</translation>
+    </message>
+</context>
+<context>
     <name>PortForm</name>
     <message>
         <source>1.Select Communication Port</source>

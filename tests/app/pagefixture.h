@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QDoubleSpinBox>
 #include <QSpinBox>
 #include <QString>
 #include <QWidget>
@@ -71,6 +72,10 @@ inline QVariant BoundValue(QWidget* page, const SettingBinding& binding)
         if (auto* spin = qobject_cast<QSpinBox*>(widget))
             return spin->value();
         break;
+    case BindingKind::DoubleValue:
+        if (auto* spin = qobject_cast<QDoubleSpinBox*>(widget))
+            return spin->value();
+        break;
     }
     return QVariant();
 }
@@ -89,6 +94,8 @@ inline QVariant ShownDefault(const SettingBinding& binding)
     case BindingKind::Checked:
     case BindingKind::GroupChecked:
         return binding.defaultValue.toBool();
+    case BindingKind::DoubleValue:
+        return binding.defaultValue.toDouble();
     }
     return QVariant();
 }
@@ -109,6 +116,10 @@ inline void SetOtherValues(QWidget* page, const SettingBinding& binding)
         button->setChecked(!preset.toBool());
     } else if (auto* spin = qobject_cast<QSpinBox*>(widget)) {
         spin->setValue(preset.toInt() < spin->maximum() ? preset.toInt() + 1 : spin->minimum());
+    } else if (auto* spin = qobject_cast<QDoubleSpinBox*>(widget)) {
+        // A value with decimals, so a store that kept only whole numbers shows.
+        const double other = preset.toDouble() + 1.25;
+        spin->setValue(other <= spin->maximum() ? other : spin->minimum());
     }
 }
 

@@ -56,6 +56,19 @@ TEST(FrameBuilder, FamiliesGiveExactBytes)
         {"black mark mode", [] { return BlackMarkFrame(0x80, Data("44")); }, "1F 1B 1F 80 04 05 06 44"},
         {"black mark length", [] { return BlackMarkFrame(0x81, CommandFrame().U16LE(400)); },
          "1F 1B 1F 81 04 05 06 90 01"},
+        {"print start back 24", [] { return BlackMarkPositionFrame(kBlackMarkPrintStart, -24); },
+         "1D 28 46 04 00 01 01 18 00"},
+        {"print start forward 24", [] { return BlackMarkPositionFrame(kBlackMarkPrintStart, 24); },
+         "1D 28 46 04 00 01 00 18 00"},
+        {"print start 0", [] { return BlackMarkPositionFrame(kBlackMarkPrintStart, 0); }, "1D 28 46 04 00 01 00 00 00"},
+        {"cut back 300", [] { return BlackMarkPositionFrame(kBlackMarkCut, -300); }, "1D 28 46 04 00 02 01 2C 01"},
+        {"cut back 65528", [] { return BlackMarkPositionFrame(kBlackMarkCut, -65528); }, "1D 28 46 04 00 02 01 F8 FF"},
+        // Counts past 16 bits keep their low bits; the lowest 64-bit value has none set.
+        {"cut 70000", [] { return BlackMarkPositionFrame(kBlackMarkCut, 70000); }, "1D 28 46 04 00 02 00 70 11"},
+        {"cut lowest", [] { return BlackMarkPositionFrame(kBlackMarkCut, INT64_MIN); }, "1D 28 46 04 00 02 01 00 00"},
+        {"label mode on", [] { return LabelModeFrame(true); }, "1F 28 4C 01 00 31"},
+        {"label mode off", [] { return LabelModeFrame(false); }, "1F 28 4C 01 00 00"},
+        {"label calibrate", [] { return LabelCalibrateFrame(); }, "1F 63"},
     };
     for (const FrameRow& row : rows) {
         CommandFrame f = row.build();

@@ -13,6 +13,8 @@
 #include <QSettings>
 #include <QSpinBox>
 
+#include <cmath>
+
 namespace {
 
 QWidget* boundWidget(QWidget* page, const SettingBinding& binding)
@@ -33,6 +35,8 @@ QWidget* boundWidget(QWidget* page, const SettingBinding& binding)
     }
     case BindingKind::SpinValue:
         return qobject_cast<QSpinBox*>(widget);
+    case BindingKind::DoubleValue:
+        return qobject_cast<QDoubleSpinBox*>(widget);
     }
     return nullptr;
 }
@@ -88,6 +92,16 @@ void restoreBindings(QWidget* page, QSettings* settings, const SettingBindings& 
             guardWheel(widget);
             static_cast<QSpinBox*>(widget)->setValue(value.toInt());
             break;
+        case BindingKind::DoubleValue: {
+            guardWheel(widget);
+            // setValue clamps to the box's range; NaN would pass through it unclamped.
+            bool ok = false;
+            double number = value.toDouble(&ok);
+            if (!ok || !std::isfinite(number))
+                number = binding.defaultValue.toDouble();
+            static_cast<QDoubleSpinBox*>(widget)->setValue(number);
+            break;
+        }
         }
     }
 }
@@ -125,6 +139,9 @@ void saveBindings(QWidget* page, QSettings* settings, const SettingBindings& bin
             break;
         case BindingKind::SpinValue:
             value = static_cast<QSpinBox*>(widget)->value();
+            break;
+        case BindingKind::DoubleValue:
+            value = static_cast<QDoubleSpinBox*>(widget)->value();
             break;
         }
         settings->setValue(QString::fromLatin1(binding.key), value);

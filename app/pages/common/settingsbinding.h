@@ -19,6 +19,7 @@ enum class BindingKind {
     Checked,      // QCheckBox or QRadioButton
     GroupChecked, // checkable QGroupBox
     SpinValue,    // QSpinBox value
+    DoubleValue,  // QDoubleSpinBox value, stored as a double; one that is not finite restores the default
 };
 
 struct SettingBinding {

@@ -173,6 +173,21 @@ CommandFrame BlackMarkFrame(unsigned sub, const CommandFrame& data)
     return f;
 }
 
+CommandFrame BlackMarkPositionFrame(unsigned position, int64_t dots)
+{
+    // The magnitude is taken in unsigned arithmetic, so the lowest offset does not overflow.
+    const bool backward = dots < 0;
+    const uint64_t magnitude = backward ? uint64_t(0) - uint64_t(dots) : uint64_t(dots);
+    CommandFrame f(9);
+    f.Byte(0x1D).Byte(0x28).Byte(0x46).Byte(0x04).Byte(0x00).Byte(position).Byte(backward ? 0x01 : 0x00);
+    f.U16LE(static_cast<unsigned>(magnitude & 0xFFFF));
+    return f;
+}
+
+CommandFrame LabelModeFrame(bool on) { return VendorFrame(0x4C, CommandFrame(1).Byte(on ? 0x31 : 0x00)); }
+
+CommandFrame LabelCalibrateFrame() { return CommandFrame(2).Byte(0x1F).Byte(0x63); }
+
 bool SendFrame(VQIOHolder& holder, const CommandFrame& frame, unsigned timeoutMs)
 {
     if (!frame.Ok() || frame.Size() > static_cast<size_t>(INT_MAX))

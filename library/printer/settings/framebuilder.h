@@ -73,6 +73,14 @@ CommandFrame OptionFrame(unsigned option, const CommandFrame& data);
 CommandFrame UserSettingFrame(unsigned fn, const CommandFrame& data);
 // 1F 1B 1F sub 04 05 06, data.
 CommandFrame BlackMarkFrame(unsigned sub, const CommandFrame& data);
+// GS ( F: 1D 28 46 04 00 a m nL nH, the black-mark adjustment of the print start
+// (a = 1) or the cut position (a = 2). m = 01 and the magnitude for a negative
+// offset, else m = 00 and the offset; nL nH are the low 16 bits of that count.
+enum BlackMarkPosition : unsigned { kBlackMarkPrintStart = 0x01, kBlackMarkCut = 0x02 };
+CommandFrame BlackMarkPositionFrame(unsigned position, int64_t dots);
+// Label mode on (1F 28 4C 01 00 31) or off (... 00), and the label paper calibration 1F 63.
+CommandFrame LabelModeFrame(bool on);
+CommandFrame LabelCalibrateFrame();
 
 // Writes the frame in one write; true only when it is intact and the transport
 // took all of it. A failed frame writes nothing.
