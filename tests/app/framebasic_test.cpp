@@ -47,23 +47,7 @@ const char kDefaultBasicParameters[] =
     "1F 28 0F 0C 00 1F 73 01 00 00 00 00 01 FD 00 00 91 "
     "03 FF 60 00 00 00 00 00 10 00 8C 59 00 00 25 80 FD 01 00 00 00 00 00 00 C8 00 C8 00";
 
-class FrameBasicTest : public PageTest {
-protected:
-    std::unique_ptr<FrameBasic> page;
-
-    void SetUp() override
-    {
-        PageTest::SetUp();
-        page = std::make_unique<FrameBasic>();
-        auto settings = store();
-        page->restoreSettings(settings.get());
-    }
-    void TearDown() override
-    {
-        page.reset();
-        PageTest::TearDown();
-    }
-};
+using FrameBasicTest = StoredPageTest<FrameBasic>;
 
 TEST(CodePageList, HoldsThePrintersNumbers)
 {

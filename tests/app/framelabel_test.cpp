@@ -43,55 +43,15 @@ const SettingBindings kBlackmarkerKeys = {
 
 const char kTestPrint[] = "1D 0C 1B 61 01 48 45 4C 4C 4F 20 57 4F 52 4C 44 21 0A 1B 61 00 0C";
 
-template <class Page>
-class LabelPagesTest : public PageTest {
+class FrameLabelTest : public StoredPageTest<FrameLabel> {
 protected:
-    std::unique_ptr<Page> page;
-
-    void SetUp() override
-    {
-        PageTest::SetUp();
-        page = std::make_unique<Page>();
-        auto settings = store();
-        page->restoreSettings(settings.get());
-    }
-    void TearDown() override
-    {
-        page.reset();
-        PageTest::TearDown();
-    }
-
-    // The one request of a click, as its kind and hex bytes.
-    std::pair<PageRequest, std::string> ClickOnce(const char* button)
-    {
-        requests.clear();
-        Click(page.get(), button);
-        EXPECT_EQ(requests.size(), 1u) << button;
-        if (requests.size() != 1)
-            return {PageRequest::WriteData, ""};
-        return {requests[0].kind, Hex(requests[0].data)};
-    }
-
-    void ExpectRefused(const std::string& what)
-    {
-        EXPECT_TRUE(requests.empty()) << what;
-        ASSERT_EQ(messages.size(), 1u) << what;
-        EXPECT_EQ(messages[0].title, "Warning") << what;
-        EXPECT_EQ(messages[0].text, "Write failed") << what;
-        EXPECT_EQ(messages[0].parent, page.get()) << what;
-        requests.clear();
-        messages.clear();
-    }
-
     void SetSpin(const char* name, double value)
     {
         if (auto* spin = Child<QDoubleSpinBox>(page.get(), name))
             spin->setValue(value);
     }
 };
-
-using FrameLabelTest = LabelPagesTest<FrameLabel>;
-using FrameBlackmarkerTest = LabelPagesTest<FrameBlackmarker>;
+using FrameBlackmarkerTest = StoredPageTest<FrameBlackmarker>;
 
 QString ShownText(QWidget* widget)
 {
@@ -307,9 +267,7 @@ TEST_F(FrameBlackmarkerTest, ButtonBytes)
             EXPECT_EQ(ClickOnce(row.button).second, row.bytes) << what;
             EXPECT_TRUE(messages.empty()) << what;
         } else {
-            requests.clear();
-            Click(page.get(), row.button);
-            ExpectRefused(what);
+            ExpectRefusedClick(row.button, what);
         }
     }
 }

@@ -227,3 +227,48 @@ inline void Click(QWidget* page, const char* name)
     if (auto* button = Child<QAbstractButton>(page, name))
         button->click();
 }
+
+// A page of the given class, restored from the test's empty store before each test.
+template <class Page>
+class StoredPageTest : public PageTest {
+protected:
+    std::unique_ptr<Page> page;
+
+    void SetUp() override
+    {
+        PageTest::SetUp();
+        page = std::make_unique<Page>();
+        auto settings = store();
+        page->restoreSettings(settings.get());
+    }
+    void TearDown() override
+    {
+        page.reset();
+        PageTest::TearDown();
+    }
+
+    // The one request a click of the page's button makes, as its kind and hex bytes.
+    std::pair<PageRequest, std::string> ClickOnce(const char* button)
+    {
+        requests.clear();
+        Click(page.get(), button);
+        EXPECT_EQ(requests.size(), 1u) << button;
+        if (requests.size() != 1)
+            return {PageRequest::WriteData, ""};
+        return {requests[0].kind, Hex(requests[0].data)};
+    }
+
+    // A click that the road refuses: the toolkit's warning over the page, nothing sent.
+    void ExpectRefusedClick(const char* button, const std::string& what)
+    {
+        requests.clear();
+        messages.clear();
+        Click(page.get(), button);
+        EXPECT_TRUE(requests.empty()) << what;
+        ASSERT_EQ(messages.size(), 1u) << what;
+        EXPECT_EQ(messages[0].title, "Warning") << what;
+        EXPECT_EQ(messages[0].text, "Write failed") << what;
+        EXPECT_EQ(messages[0].parent, page.get()) << what;
+        messages.clear();
+    }
+};

@@ -95,6 +95,14 @@ void applyComboItemStyleToAll(QWidget* page)
 
 void fillComboBox(QComboBox* box, const QStringList& items) { box->addItems(items); }
 
+QStringList numberItems(int first, int last)
+{
+    QStringList items;
+    for (int n = first; n <= last; ++n)
+        items << QString::number(n);
+    return items;
+}
+
 int numberFromText(const QString& text) { return text.toInt(nullptr, 10); }
 
 NumberReading readNumber(const QString& text, qint64 min, qint64 max, int base)

@@ -18,6 +18,8 @@ void guardWheel(QWidget* widget);
 // The same for every combo box on the page.
 void applyComboItemStyleToAll(QWidget* page);
 void fillComboBox(QComboBox* box, const QStringList& items);
+// "first" to "last" as texts, for boxes whose position is the number.
+QStringList numberItems(int first, int last);
 
 // The text as a whole number in base 10; 0 when it is not one (or does not fit an int).
 int numberFromText(const QString& text);

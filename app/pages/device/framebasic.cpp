@@ -43,14 +43,6 @@ enum PaperRollAlignment { AlignLeft = 0, AlignCenter = 1, AlignRight = 2 };
 // Light, Normal and Dark are 0 to 2; the levels "0" to "15" are 0x10 to 0x1F.
 int densityCode(int position) { return position > 2 ? ((position - 3) | 0x10) : position; }
 
-QStringList numberItems(int first, int last)
-{
-    QStringList items;
-    for (int n = first; n <= last; ++n)
-        items << QString::number(n);
-    return items;
-}
-
 } // namespace
 
 FrameBasic::FrameBasic(QWidget* parent) : QWidget(parent, Qt::WindowFlags()), ui(new Ui_FrameBasic)

@@ -46,14 +46,6 @@ void sendLabelFunction(QWidget* page, unsigned function, unsigned value,
     sendFrame(page, LabelFrame(CommandFrame(2).Byte(function).Byte(value)), kind);
 }
 
-QStringList numberItems(int first, int last)
-{
-    QStringList items;
-    for (int n = first; n <= last; ++n)
-        items << QString::number(n);
-    return items;
-}
-
 } // namespace
 
 FrameLabel::FrameLabel(QWidget* parent) : QWidget(parent, Qt::WindowFlags()), ui(new Ui_FrameLabel)
