@@ -4,6 +4,7 @@
 #include "paraform.h"
 
 #include "framebasic.h"
+#include "framenetwork.h"
 
 // Label, black mark, firmware, logo and fonts pages.
 #include "frameblackmarker.h"
@@ -16,6 +17,7 @@ const std::vector<ParaPageType>& builtInParaPageTypes()
         // Label, black mark, firmware, logo and fonts pages.
         paraPageType<FrameLabel>("label"),
         paraPageType<FrameBlackmarker>("blackmarker"),
+        paraPageType<FrameNetwork>("network"),
     };
     return types;
 }

@@ -295,6 +295,101 @@
     </message>
 </context>
 <context>
+    <name>FrameNetwork</name>
+    <message>
+        <source>Network</source>
+        <translation>网络</translation>
+    </message>
+    <message>
+        <source>WiFi IP</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>DHCP</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>DHCP Once Only</source>
+        <translation>DHCP仅一次(获取到IP后自动转为固定IP)</translation>
+    </message>
+    <message>
+        <source>Fixed IP</source>
+        <translation>固定IP</translation>
+    </message>
+    <message>
+        <source>IP Address</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> NetMask</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Gateway</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Main DNS</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Second DNS</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set WiFi IP</source>
+        <translation>设置 WiFi IP</translation>
+    </message>
+    <message>
+        <source>Ethernet IP</source>
+        <translation>以太网 IP</translation>
+    </message>
+    <message>
+        <source>Set Ethernet IP</source>
+        <translation>设置 以太网 IP</translation>
+    </message>
+    <message>
+        <source>Network Priority</source>
+        <translation>网络优先级</translation>
+    </message>
+    <message>
+        <source>Set Network Priority</source>
+        <translation>设置网络优先级</translation>
+    </message>
+    <message>
+        <source>Move Up</source>
+        <translation>上移</translation>
+    </message>
+    <message>
+        <source>Move Down</source>
+        <translation>下移</translation>
+    </message>
+    <message>
+        <source>Printer Network Name</source>
+        <translation>打印机网络名称</translation>
+    </message>
+    <message>
+        <source>Set Printer Network Name</source>
+        <translation>设置打印机网络名称</translation>
+    </message>
+    <message>
+        <source>TCP Print Port Number</source>
+        <translation>TCP打印端口号</translation>
+    </message>
+    <message>
+        <source>Set TCP Print Port Number</source>
+        <translation>设置TCP打印端口号</translation>
+    </message>
+    <message>
+        <source>(Ethernet)</source>
+        <translation>(以太网)</translation>
+    </message>
+</context>
+<context>
     <name>PortForm</name>
     <message>
         <source>1.Select Communication Port</source>
