@@ -1,0 +1,420 @@
+#include "monobitmap.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+// Bit-exact results: keep the expressions and their order as they are, and build
+// this folder with -ffp-contract=off (no fused multiply-add).
+
+const unsigned char kDitherMatrix[16][16] = {
+    {  0, 128,  32, 160,   8, 136,  40, 168,   2, 130,  34, 162,  10, 138,  42, 170},
+    {192,  64, 224,  96, 200,  72, 232, 104, 194,  66, 226,  98, 202,  74, 234, 106},
+    { 48, 176,  16, 144,  56, 184,  24, 152,  50, 178,  18, 146,  58, 186,  26, 154},
+    {240, 112, 208,  80, 248, 120, 216,  88, 242, 114, 210,  82, 250, 122, 218,  90},
+    { 12, 140,  44, 172,   4, 132,  36, 164,  14, 142,  46, 174,   6, 134,  38, 166},
+    {204,  76, 236, 108, 196,  68, 228, 100, 206,  78, 238, 110, 198,  70, 230, 102},
+    { 60, 188,  28, 156,  52, 180,  20, 148,  62, 190,  30, 158,  54, 182,  22, 150},
+    {252, 124, 220,  92, 244, 116, 212,  84, 254, 126, 222,  94, 246, 118, 214,  86},
+    {  3, 131,  35, 163,  11, 139,  43, 171,   1, 129,  33, 161,   9, 137,  41, 169},
+    {195,  67, 227,  99, 203,  75, 235, 107, 193,  65, 225,  97, 201,  73, 233, 105},
+    { 51, 179,  19, 147,  59, 187,  27, 155,  49, 177,  17, 145,  57, 185,  25, 153},
+    {243, 115, 211,  83, 251, 123, 219,  91, 241, 113, 209,  81, 249, 121, 217,  89},
+    { 15, 143,  47, 175,   7, 135,  39, 167,  13, 141,  45, 173,   5, 133,  37, 165},
+    {207,  79, 239, 111, 199,  71, 231, 103, 205,  77, 237, 109, 197,  69, 229, 101},
+    { 63, 191,  31, 159,  55, 183,  23, 151,  61, 189,  29, 157,  53, 181,  21, 149},
+    {254, 127, 223,  95, 247, 119, 215,  87, 253, 125, 221,  93, 245, 117, 213,  85},
+};
+
+const unsigned char kBitReverse[256] = {
+    0x00, 0x80, 0x40, 0xC0, 0x20, 0xA0, 0x60, 0xE0, 0x10, 0x90, 0x50, 0xD0, 0x30, 0xB0, 0x70, 0xF0,
+    0x08, 0x88, 0x48, 0xC8, 0x28, 0xA8, 0x68, 0xE8, 0x18, 0x98, 0x58, 0xD8, 0x38, 0xB8, 0x78, 0xF8,
+    0x04, 0x84, 0x44, 0xC4, 0x24, 0xA4, 0x64, 0xE4, 0x14, 0x94, 0x54, 0xD4, 0x34, 0xB4, 0x74, 0xF4,
+    0x0C, 0x8C, 0x4C, 0xCC, 0x2C, 0xAC, 0x6C, 0xEC, 0x1C, 0x9C, 0x5C, 0xDC, 0x3C, 0xBC, 0x7C, 0xFC,
+    0x02, 0x82, 0x42, 0xC2, 0x22, 0xA2, 0x62, 0xE2, 0x12, 0x92, 0x52, 0xD2, 0x32, 0xB2, 0x72, 0xF2,
+    0x0A, 0x8A, 0x4A, 0xCA, 0x2A, 0xAA, 0x6A, 0xEA, 0x1A, 0x9A, 0x5A, 0xDA, 0x3A, 0xBA, 0x7A, 0xFA,
+    0x06, 0x86, 0x46, 0xC6, 0x26, 0xA6, 0x66, 0xE6, 0x16, 0x96, 0x56, 0xD6, 0x36, 0xB6, 0x76, 0xF6,
+    0x0E, 0x8E, 0x4E, 0xCE, 0x2E, 0xAE, 0x6E, 0xEE, 0x1E, 0x9E, 0x5E, 0xDE, 0x3E, 0xBE, 0x7E, 0xFE,
+    0x01, 0x81, 0x41, 0xC1, 0x21, 0xA1, 0x61, 0xE1, 0x11, 0x91, 0x51, 0xD1, 0x31, 0xB1, 0x71, 0xF1,
+    0x09, 0x89, 0x49, 0xC9, 0x29, 0xA9, 0x69, 0xE9, 0x19, 0x99, 0x59, 0xD9, 0x39, 0xB9, 0x79, 0xF9,
+    0x05, 0x85, 0x45, 0xC5, 0x25, 0xA5, 0x65, 0xE5, 0x15, 0x95, 0x55, 0xD5, 0x35, 0xB5, 0x75, 0xF5,
+    0x0D, 0x8D, 0x4D, 0xCD, 0x2D, 0xAD, 0x6D, 0xED, 0x1D, 0x9D, 0x5D, 0xDD, 0x3D, 0xBD, 0x7D, 0xFD,
+    0x03, 0x83, 0x43, 0xC3, 0x23, 0xA3, 0x63, 0xE3, 0x13, 0x93, 0x53, 0xD3, 0x33, 0xB3, 0x73, 0xF3,
+    0x0B, 0x8B, 0x4B, 0xCB, 0x2B, 0xAB, 0x6B, 0xEB, 0x1B, 0x9B, 0x5B, 0xDB, 0x3B, 0xBB, 0x7B, 0xFB,
+    0x07, 0x87, 0x47, 0xC7, 0x27, 0xA7, 0x67, 0xE7, 0x17, 0x97, 0x57, 0xD7, 0x37, 0xB7, 0x77, 0xF7,
+    0x0F, 0x8F, 0x4F, 0xCF, 0x2F, 0xAF, 0x6F, 0xEF, 0x1F, 0x9F, 0x5F, 0xDF, 0x3F, 0xBF, 0x7F, 0xFF,
+
+};
+
+namespace {
+
+bool SizesValid(int width, int height) { return width >= 1 && height >= 1; }
+
+int MonoRowBytes(int width) { return int((int64_t(width) + 7) / 8); }
+
+bool MethodValid(BinarizeMethod method)
+{
+    return method == BinarizeMethod::ORDERED_DITHER || method == BinarizeMethod::MEAN_THRESHOLD ||
+           method == BinarizeMethod::ERROR_DIFFUSION;
+}
+
+unsigned char* ZeroedBlock(int64_t size)
+{
+    if (size <= 0 || uint64_t(size) > SIZE_MAX)
+        return nullptr;
+    return static_cast<unsigned char*>(calloc(size_t(size), 1));
+}
+
+inline void SetDot(unsigned char* bits, int bytesPerRow, int x, int y)
+{
+    bits[size_t(y) * size_t(bytesPerRow) + size_t(x / 8)] |= static_cast<unsigned char>(0x80u >> (x % 8));
+}
+
+// Cubic convolution kernel with a = -1.
+inline double Cubic(double d)
+{
+    d = std::fabs(d);
+    if (d <= 1)
+        return d * d * d - 2 * d * d + 1;
+    if (d <= 2)
+        return -d * d * d + 5 * d * d - 8 * d + 4;
+    return 0;
+}
+
+// The four taps (clamped source indices) and their weights for one target column or row.
+struct Taps {
+    int index[4];
+    double weight[4];
+};
+
+std::vector<Taps> TapsFor(int targetSize, int sourceSize)
+{
+    std::vector<Taps> taps(static_cast<size_t>(targetSize));
+    const double ratio = double(sourceSize) / double(targetSize);
+    for (int t = 0; t < targetSize; ++t) {
+        double s = (t + 0.4999999) * ratio - 0.5;
+        double s0 = std::floor(s);
+        double f = s - s0;
+        int base = int(s0);
+        Taps& tap = taps[size_t(t)];
+        tap.weight[0] = Cubic(f + 1);
+        tap.weight[1] = Cubic(f);
+        tap.weight[2] = Cubic(1 - f);
+        tap.weight[3] = Cubic(2 - f);
+        for (int k = 0; k < 4; ++k) {
+            int i = base - 1 + k;
+            tap.index[k] = i < 0 ? 0 : (i >= sourceSize ? sourceSize - 1 : i);
+        }
+    }
+    return taps;
+}
+
+inline unsigned char ClampChannel(double sum)
+{
+    double v = sum + 0.5;
+    if (v <= 0)
+        return 0;
+    if (v >= 255)
+        return 255;
+    return static_cast<unsigned char>(int(v));
+}
+
+// 0.299 R + 0.587 G + 0.114 B, truncated.
+inline int GreyOf(unsigned r, unsigned g, unsigned b) { return int(0.299 * r + 0.587 * g + 0.114 * b); }
+
+// The grey value laid over white by the pixel's alpha.
+inline unsigned char OverWhite(int grey, unsigned alpha)
+{
+    double g0 = double(grey & 0xFF);
+    double t = 1 - alpha / 255.0;
+    return static_cast<unsigned char>(int(g0 * (1 - t) + 255 * t + 0.5));
+}
+
+void OrderedDither(const unsigned char* gray, int width, int height, int64_t stride, unsigned char* bits, int bpr)
+{
+    for (int y = 0; y < height; ++y) {
+        const unsigned char* row = gray + y * stride;
+        const unsigned char* thresholds = kDitherMatrix[y % 16];
+        unsigned char* out = bits + size_t(y) * size_t(bpr);
+        for (int x = 0; x < width; ++x)
+            if (row[x] <= thresholds[x % 16])
+                out[x / 8] |= static_cast<unsigned char>(0x80u >> (x % 8));
+    }
+}
+
+void MeanThreshold(const unsigned char* gray, int width, int height, int64_t stride, unsigned char* bits, int bpr)
+{
+    double sum = 0;
+    for (int y = 0; y < height; ++y) {
+        const unsigned char* row = gray + y * stride;
+        for (int x = 0; x < width; ++x)
+            sum += row[x];
+    }
+    const double mean = sum / width / height;
+    for (int y = 0; y < height; ++y) {
+        const unsigned char* row = gray + y * stride;
+        for (int x = 0; x < width; ++x)
+            if (row[x] < mean)
+                SetDot(bits, bpr, x, y);
+    }
+}
+
+// Serpentine error diffusion over a 5-wide, 3-high neighbourhood (weights sum to 44).
+bool ErrorDiffusion(const unsigned char* gray, int width, int height, int64_t stride, unsigned char* bits, int bpr)
+{
+    std::unique_ptr<double[]> values(new (std::nothrow) double[size_t(width) * size_t(height)]);
+    if (!values)
+        return false;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            values[size_t(y) * size_t(width) + size_t(x)] = gray[y * stride + x];
+    struct Spread {
+        int dx, dy, weight;
+    };
+    static const Spread kSpread[] = {{1, 0, 6},  {2, 0, 4},  {-2, 1, 3}, {-1, 1, 5}, {0, 1, 6}, {1, 1, 5},
+                                     {2, 1, 3},  {-2, 2, 1}, {-1, 2, 3}, {0, 2, 4},  {1, 2, 3}, {2, 2, 1}};
+    for (int y = 0; y < height; ++y) {
+        const bool forward = y % 2 == 0;
+        const int ahead = forward ? 1 : -1;
+        for (int i = 0; i < width; ++i) {
+            const int x = forward ? i : width - 1 - i;
+            double& value = values[size_t(y) * size_t(width) + size_t(x)];
+            const double old = value;
+            const double quantised = old < 128 ? 0 : 255;
+            value = quantised;
+            const double error = old - quantised;
+            for (const Spread& s : kSpread) {
+                const int nx = x + s.dx * ahead, ny = y + s.dy;
+                if (nx < 0 || nx >= width || ny >= height)
+                    continue;
+                values[size_t(ny) * size_t(width) + size_t(nx)] += error * s.weight / 44;
+            }
+            if (value <= 127)
+                SetDot(bits, bpr, x, y);
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+int64_t PixelsRowBytes(ImagePixelsFormat format, int width)
+{
+    if (width < 1)
+        return 0;
+    switch (format) {
+    case ImagePixelsFormat::MONO_MSB:
+    case ImagePixelsFormat::MONO_LSB:
+        return (int64_t(width) + 7) / 8;
+    case ImagePixelsFormat::GRAY8:
+        return width;
+    case ImagePixelsFormat::RGB:
+    case ImagePixelsFormat::BGR:
+        return int64_t(width) * 3;
+    case ImagePixelsFormat::ARGB:
+    case ImagePixelsFormat::RGBA:
+    case ImagePixelsFormat::ABGR:
+    case ImagePixelsFormat::BGRA:
+        return int64_t(width) * 4;
+    }
+    return 0;
+}
+
+unsigned char* ScaleRgbBicubic(int sourceWidth, int sourceHeight, const unsigned char* rgb, int targetWidth,
+                               int targetHeight)
+{
+    if (!rgb || !SizesValid(sourceWidth, sourceHeight) || !SizesValid(targetWidth, targetHeight))
+        return nullptr;
+    unsigned char* out = ZeroedBlock(int64_t(targetWidth) * targetHeight * 3);
+    if (!out)
+        return nullptr;
+    std::vector<Taps> columns, rows;
+    try {
+        columns = TapsFor(targetWidth, sourceWidth);
+        rows = TapsFor(targetHeight, sourceHeight);
+    } catch (...) {
+        free(out);
+        return nullptr;
+    }
+    const size_t sourceStride = size_t(sourceWidth) * 3;
+    unsigned char* dst = out;
+    for (int i = 0; i < targetHeight; ++i) {
+        const Taps& ry = rows[size_t(i)];
+        const unsigned char* line[4];
+        for (int k = 0; k < 4; ++k)
+            line[k] = rgb + size_t(ry.index[k]) * sourceStride;
+        for (int j = 0; j < targetWidth; ++j) {
+            const Taps& cx = columns[size_t(j)];
+            size_t c0 = size_t(cx.index[0]) * 3, c1 = size_t(cx.index[1]) * 3, c2 = size_t(cx.index[2]) * 3,
+                   c3 = size_t(cx.index[3]) * 3;
+            for (int ch = 0; ch < 3; ++ch) {
+                double sum = 0;
+                for (int k = 0; k < 4; ++k) {
+                    const unsigned char* l = line[k];
+                    double across = 0;
+                    across += cx.weight[0] * l[c0 + ch];
+                    across += cx.weight[1] * l[c1 + ch];
+                    across += cx.weight[2] * l[c2 + ch];
+                    across += cx.weight[3] * l[c3 + ch];
+                    sum += ry.weight[k] * across;
+                }
+                *dst++ = ClampChannel(sum);
+            }
+        }
+    }
+    return out;
+}
+
+unsigned char* PixelsToGray(const void* pixels, int width, int height, int stride, ImagePixelsFormat format)
+{
+    const int64_t rowBytes = PixelsRowBytes(format, width);
+    if (!pixels || !SizesValid(width, height) || format == ImagePixelsFormat::MONO_MSB ||
+        format == ImagePixelsFormat::MONO_LSB || rowBytes == 0 || stride < rowBytes)
+        return nullptr;
+    unsigned char* gray = ZeroedBlock(int64_t(width) * height);
+    if (!gray)
+        return nullptr;
+    const unsigned char* src = static_cast<const unsigned char*>(pixels);
+    for (int y = 0; y < height; ++y) {
+        const unsigned char* p = src + int64_t(y) * stride;
+        unsigned char* out = gray + size_t(y) * size_t(width);
+        switch (format) {
+        case ImagePixelsFormat::GRAY8:
+            memcpy(out, p, size_t(width));
+            break;
+        case ImagePixelsFormat::RGB:
+            for (int x = 0; x < width; ++x, p += 3)
+                out[x] = static_cast<unsigned char>(GreyOf(p[0], p[1], p[2]));
+            break;
+        case ImagePixelsFormat::BGR:
+            for (int x = 0; x < width; ++x, p += 3)
+                out[x] = static_cast<unsigned char>(GreyOf(p[2], p[1], p[0]));
+            break;
+        case ImagePixelsFormat::ARGB:
+            for (int x = 0; x < width; ++x, p += 4)
+                out[x] = OverWhite(GreyOf(p[1], p[2], p[3]), p[0]);
+            break;
+        case ImagePixelsFormat::RGBA:
+            for (int x = 0; x < width; ++x, p += 4)
+                out[x] = OverWhite(GreyOf(p[0], p[1], p[2]), p[3]);
+            break;
+        case ImagePixelsFormat::ABGR:
+            for (int x = 0; x < width; ++x, p += 4)
+                out[x] = OverWhite(GreyOf(p[3], p[2], p[1]), p[0]);
+            break;
+        case ImagePixelsFormat::BGRA:
+            for (int x = 0; x < width; ++x, p += 4)
+                out[x] = OverWhite(GreyOf(p[2], p[1], p[0]), p[3]);
+            break;
+        default:
+            break;
+        }
+    }
+    return gray;
+}
+
+unsigned char* BinarizeGray(const unsigned char* gray, int width, int height, int stride, BinarizeMethod method,
+                            size_t* totalBytes, int* bytesPerRow)
+{
+    if (!MethodValid(method) || !gray || !SizesValid(width, height) || stride < width)
+        return nullptr;
+    const int bpr = MonoRowBytes(width);
+    const int64_t total = int64_t(bpr) * height;
+    if (bytesPerRow)
+        *bytesPerRow = bpr;
+    if (totalBytes)
+        *totalBytes = size_t(total);
+    unsigned char* bits = ZeroedBlock(total);
+    if (!bits)
+        return nullptr;
+    switch (method) {
+    case BinarizeMethod::ORDERED_DITHER:
+        OrderedDither(gray, width, height, stride, bits, bpr);
+        break;
+    case BinarizeMethod::MEAN_THRESHOLD:
+        MeanThreshold(gray, width, height, stride, bits, bpr);
+        break;
+    case BinarizeMethod::ERROR_DIFFUSION:
+        if (!ErrorDiffusion(gray, width, height, stride, bits, bpr)) {
+            free(bits);
+            return nullptr;
+        }
+        break;
+    }
+    return bits;
+}
+
+unsigned char* PixelsToMonoBitmap(const void* pixels, int width, int height, int stride, ImagePixelsFormat format,
+                                  BinarizeMethod method, size_t* totalBytes, int* bytesPerRow)
+{
+    const int64_t rowBytes = PixelsRowBytes(format, width);
+    if (!pixels || !SizesValid(width, height) || rowBytes == 0 || stride < rowBytes)
+        return nullptr;
+    const unsigned char* src = static_cast<const unsigned char*>(pixels);
+    switch (format) {
+    case ImagePixelsFormat::MONO_MSB: {
+        unsigned char* bits = CopyMonoBitmapFillTail(stride, width, height, src, 0);
+        if (bits) {
+            if (totalBytes)
+                *totalBytes = size_t(int64_t(height) * stride);
+            if (bytesPerRow)
+                *bytesPerRow = stride;
+        }
+        return bits;
+    }
+    case ImagePixelsFormat::MONO_LSB: {
+        const int64_t total = int64_t(height) * stride;
+        unsigned char* bits = ZeroedBlock(total);
+        if (!bits)
+            return nullptr;
+        for (int64_t i = 0; i < total; ++i)
+            bits[i] = kBitReverse[src[i]];
+        if (totalBytes)
+            *totalBytes = size_t(total);
+        if (bytesPerRow)
+            *bytesPerRow = stride;
+        return bits;
+    }
+    case ImagePixelsFormat::GRAY8:
+        return BinarizeGray(src, width, height, stride, method, totalBytes, bytesPerRow);
+    default: {
+        if (!MethodValid(method))
+            return nullptr;
+        unsigned char* gray = PixelsToGray(pixels, width, height, stride, format);
+        if (!gray)
+            return nullptr;
+        unsigned char* bits = BinarizeGray(gray, width, height, width, method, totalBytes, bytesPerRow);
+        free(gray);
+        return bits;
+    }
+    }
+}
+
+unsigned char* CopyMonoBitmapFillTail(int bytesPerRow, int firstColumn, int rows, const unsigned char* bits, int fill)
+{
+    if (!bits || bytesPerRow < 1 || rows < 1)
+        return nullptr;
+    const int64_t total = int64_t(bytesPerRow) * rows;
+    unsigned char* copy = ZeroedBlock(total);
+    if (!copy)
+        return nullptr;
+    memcpy(copy, bits, size_t(total));
+    const int64_t rowDots = int64_t(bytesPerRow) * 8;
+    const int64_t first = firstColumn < 0 ? 0 : firstColumn;
+    if (first >= rowDots)
+        return copy;
+    // The partial byte by mask, the whole bytes after it at once.
+    const int64_t firstByte = first / 8;
+    const unsigned char mask = static_cast<unsigned char>(0xFFu >> (first % 8));
+    for (int y = 0; y < rows; ++y) {
+        unsigned char* row = copy + int64_t(y) * bytesPerRow;
+        if (fill)
+            row[firstByte] |= mask;
+        else
+            row[firstByte] &= static_cast<unsigned char>(~mask);
+        memset(row + firstByte + 1, fill ? 0xFF : 0x00, size_t(bytesPerRow - firstByte - 1));
+    }
+    return copy;
+}

@@ -1,0 +1,69 @@
+#pragma once
+// Scaling, grey conversion and binarising: every picture the printer gets passes
+// through here on its way to a MonoBitmap.
+//
+// A MonoBitmap is a 1-bit raster stored row by row from the top; each row is
+// (width + 7) / 8 bytes (or the caller's stride for 1-bit input), the most
+// significant bit is the leftmost dot and a set bit is a black (printed) dot.
+//
+// Every function is stateless. Results are new blocks from malloc that the caller
+// releases with free; null means failure (bad arguments or no memory). Inputs are
+// never changed.
+#include <cstddef>
+#include <cstdint>
+
+enum class ImagePixelsFormat : int {
+    MONO_MSB = 1,  // 1 bit, most significant bit = leftmost dot, 1 = black
+    MONO_LSB = 2,  // 1 bit, least significant bit = leftmost dot, 1 = black
+    GRAY8 = 3,
+    RGB = 4,
+    BGR = 5,
+    ARGB = 6,
+    RGBA = 7,
+    ABGR = 8,
+    BGRA = 9,
+};
+
+enum class BinarizeMethod : int {
+    ORDERED_DITHER = 0,
+    MEAN_THRESHOLD = 1,
+    ERROR_DIFFUSION = 2,
+};
+
+// The 16 x 16 ordered-dither thresholds, [row mod 16][column mod 16]; 254 twice, no 255,
+// so grey 255 never prints.
+extern const unsigned char kDitherMatrix[16][16];
+// kBitReverse[b]: b with bit 0 as bit 7, bit 1 as bit 6 and so on.
+extern const unsigned char kBitReverse[256];
+
+// Bytes in one row of a picture of this format and width (1-bit formats packed);
+// 0 for an unknown format or a width below 1.
+int64_t PixelsRowBytes(ImagePixelsFormat format, int width);
+
+// Bicubic (a = -1, edges clamped) resampling of an RGB picture (stride source width x 3)
+// to target width x height (stride target width x 3). Null when a side is below 1.
+unsigned char* ScaleRgbBicubic(int sourceWidth, int sourceHeight, const unsigned char* rgb, int targetWidth,
+                               int targetHeight);
+
+// Formats 3-9 to 8-bit grey (0 black, 255 white, stride = width); alpha lays the pixel
+// over white. Null for another format or bad sizes.
+unsigned char* PixelsToGray(const void* pixels, int width, int height, int stride, ImagePixelsFormat format);
+
+// Grey to a MonoBitmap of width x height; bits past the width are 0. The out values
+// (may be null) are written whenever the method is valid, even when memory ran out;
+// an unknown method gives null and writes nothing.
+unsigned char* BinarizeGray(const unsigned char* gray, int width, int height, int stride, BinarizeMethod method,
+                            size_t* totalBytes, int* bytesPerRow);
+
+// Caller pixels of any format to a MonoBitmap of the same size. 1-bit formats keep
+// the caller's stride as bytes per row (MSB: bits past the width cleared; LSB: bytes
+// bit-reversed as given); the method is used for formats 3-9 only. Null pointer,
+// width or height below 1 and a stride shorter than one row are refused; an unknown
+// format or method gives null with the outputs untouched.
+unsigned char* PixelsToMonoBitmap(const void* pixels, int width, int height, int stride, ImagePixelsFormat format,
+                                  BinarizeMethod method, size_t* totalBytes, int* bytesPerRow);
+
+// Copy of rows x bytesPerRow bytes with every bit from firstColumn to the end of each
+// row set (fill != 0) or cleared (fill == 0). Null for no rows, bad sizes or no memory.
+unsigned char* CopyMonoBitmapFillTail(int bytesPerRow, int firstColumn, int rows, const unsigned char* bits,
+                                      int fill);

@@ -1,0 +1,231 @@
+// Grey conversion, binarising, bicubic scaling and the tail fill, to the bit.
+#include "hexbytes.h"
+#include "imagingtestdata.h"
+#include "monobitmap.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace {
+
+Bytes BlockBytes(const Block& block, size_t size) { return Bytes(block.get(), block.get() + size); }
+
+// An RGB picture whose every row holds the given grey columns.
+Bytes GreyColumnsRgb(const std::vector<int>& columns, int rows)
+{
+    Bytes rgb;
+    for (int y = 0; y < rows; ++y)
+        for (int v : columns)
+            rgb.insert(rgb.end(), 3, static_cast<unsigned char>(v));
+    return rgb;
+}
+
+int OneGrey(ImagePixelsFormat format, const Bytes& pixel)
+{
+    Block grey(PixelsToGray(pixel.data(), 1, 1, int(pixel.size()), format));
+    return grey ? grey.get()[0] : -1;
+}
+
+TEST(GreyConversion, FormulaTruncatesAndAlphaLaysOverWhite)
+{
+    struct Row {
+        ImagePixelsFormat format;
+        const char* pixel;
+        int grey;
+    } rows[] = {
+        {ImagePixelsFormat::RGB, "80 80 80", 127},        {ImagePixelsFormat::RGB, "FE FE FE", 253},
+        {ImagePixelsFormat::RGB, "01 01 01", 0},          {ImagePixelsFormat::RGB, "FF FF FF", 255},
+        {ImagePixelsFormat::BGR, "FF 00 00", 29},         {ImagePixelsFormat::RGBA, "00 00 00 00", 255},
+        {ImagePixelsFormat::RGBA, "00 00 00 FF", 0},      {ImagePixelsFormat::RGBA, "64 64 64 80", 177},
+        {ImagePixelsFormat::ARGB, "80 FF 00 00", 165},    {ImagePixelsFormat::ABGR, "80 FF 00 00", 142},
+        {ImagePixelsFormat::BGRA, "FF 00 00 80", 142},    {ImagePixelsFormat::GRAY8, "7B", 0x7B},
+    };
+    for (size_t i = 0; i < sizeof rows / sizeof rows[0]; ++i)
+        EXPECT_EQ(OneGrey(rows[i].format, HexBytes(rows[i].pixel)), rows[i].grey) << "row " << i;
+}
+
+// The table equals the recursive 16 x 16 index matrix with row 15, column 0 lowered to 254.
+TEST(Binarize, DitherMatrixIsTheRecursiveMatrix)
+{
+    std::vector<std::vector<int>> m = {{0}};
+    const int base[2][2] = {{0, 2}, {3, 1}};
+    for (int n = 1; n < 16; n *= 2) {
+        std::vector<std::vector<int>> next(size_t(2 * n), std::vector<int>(size_t(2 * n)));
+        for (int i = 0; i < 2 * n; ++i)
+            for (int j = 0; j < 2 * n; ++j)
+                next[size_t(i)][size_t(j)] = 4 * m[size_t(i % n)][size_t(j % n)] + base[i / n][j / n];
+        m = next;
+    }
+    m[15][0] = 254;
+    for (int i = 0; i < 16; ++i)
+        for (int j = 0; j < 16; ++j)
+            EXPECT_EQ(kDitherMatrix[i][j], m[size_t(i)][size_t(j)]) << i << "," << j;
+    for (int b = 0; b < 256; ++b) {
+        int r = 0;
+        for (int k = 0; k < 8; ++k)
+            r |= ((b >> k) & 1) << (7 - k);
+        EXPECT_EQ(kBitReverse[b], r);
+    }
+}
+
+Bytes Binarized(const Bytes& grey, int width, int height, BinarizeMethod method)
+{
+    size_t total = 0;
+    int bpr = 0;
+    Block bits(BinarizeGray(grey.data(), width, height, width, method, &total, &bpr));
+    EXPECT_TRUE(bits);
+    EXPECT_EQ(bpr, (width + 7) / 8);
+    EXPECT_EQ(total, size_t(bpr) * size_t(height));
+    return bits ? BlockBytes(bits, total) : Bytes();
+}
+
+TEST(Binarize, OrderedDitherOfGrey254PrintsTheTwo254Entries)
+{
+    Bytes bits = Binarized(Bytes(16 * 16, 254), 16, 16, BinarizeMethod::ORDERED_DITHER);
+    Bytes expected(32, 0);
+    expected[7 * 2 + 1] = 0x80;  // row 7, column 8
+    expected[15 * 2 + 0] = 0x80; // row 15, column 0
+    EXPECT_EQ(ToHex(bits), ToHex(expected));
+}
+
+TEST(Binarize, ExactRows)
+{
+    struct Row {
+        const char* name;
+        Bytes grey;
+        int width, height;
+        BinarizeMethod method;
+        const char* bits;
+    } rows[] = {
+        // Serpentine with the 44-weight spread; left-to-right only or Floyd-Steinberg differ.
+        {"diffusion 4x4 of 128", Bytes(16, 128), 4, 4, BinarizeMethod::ERROR_DIFFUSION, "50 60 40 B0"},
+        {"diffusion 127", Bytes(1, 127), 1, 1, BinarizeMethod::ERROR_DIFFUSION, "80"},
+        {"diffusion 128", Bytes(1, 128), 1, 1, BinarizeMethod::ERROR_DIFFUSION, "00"},
+        {"mean of one level", Bytes(20, 90), 10, 2, BinarizeMethod::MEAN_THRESHOLD, "00 00 00 00"},
+        {"mean splits", {10, 200, 30, 250}, 4, 1, BinarizeMethod::MEAN_THRESHOLD, "A0"},
+        {"black dither", Bytes(10, 0), 10, 1, BinarizeMethod::ORDERED_DITHER, "FF C0"},
+        {"black diffusion", Bytes(10, 0), 10, 1, BinarizeMethod::ERROR_DIFFUSION, "FF C0"},
+        {"black mean", Bytes(10, 0), 10, 1, BinarizeMethod::MEAN_THRESHOLD, "00 00"},
+        {"white dither", Bytes(10, 255), 10, 1, BinarizeMethod::ORDERED_DITHER, "00 00"},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(ToHex(Binarized(row.grey, row.width, row.height, row.method)), row.bits) << row.name;
+}
+
+TEST(Binarize, UnknownMethodOrFormatLeavesOutputsAlone)
+{
+    const Bytes grey(4, 0);
+    size_t total = 77;
+    int bpr = 55;
+    EXPECT_EQ(BinarizeGray(grey.data(), 2, 2, 2, static_cast<BinarizeMethod>(3), &total, &bpr), nullptr);
+    EXPECT_EQ(PixelsToMonoBitmap(grey.data(), 2, 2, 2, static_cast<ImagePixelsFormat>(10),
+                                 BinarizeMethod::ORDERED_DITHER, &total, &bpr),
+              nullptr);
+    EXPECT_EQ(PixelsToMonoBitmap(grey.data(), 2, 2, 2, ImagePixelsFormat::GRAY8, static_cast<BinarizeMethod>(3),
+                                 &total, &bpr),
+              nullptr);
+    EXPECT_EQ(total, 77u);
+    EXPECT_EQ(bpr, 55);
+}
+
+TEST(PixelsToMonoBitmap, OneBitFormatsKeepTheStride)
+{
+    size_t total = 0;
+    int bpr = 0;
+    const Bytes msb = HexBytes("FF FF FF FF AB CD EF 01");
+    Block a(PixelsToMonoBitmap(msb.data(), 12, 2, 4, ImagePixelsFormat::MONO_MSB, BinarizeMethod::ORDERED_DITHER,
+                               &total, &bpr));
+    ASSERT_TRUE(a);
+    EXPECT_EQ(bpr, 4);
+    EXPECT_EQ(ToHex(BlockBytes(a, total)), "FF F0 00 00 AB C0 00 00");
+    // The method is not used for 1-bit input.
+    const Bytes lsb = HexBytes("01 F0");
+    Block b(PixelsToMonoBitmap(lsb.data(), 3, 1, 2, ImagePixelsFormat::MONO_LSB, static_cast<BinarizeMethod>(9),
+                               &total, &bpr));
+    ASSERT_TRUE(b);
+    EXPECT_EQ(ToHex(BlockBytes(b, total)), "80 0F");
+}
+
+TEST(PixelsToMonoBitmap, RefusesBadPixelsBeforeReading)
+{
+    const Bytes p(64, 0);
+    struct Row {
+        const void* pixels;
+        int width, height, stride;
+        ImagePixelsFormat format;
+    } rows[] = {
+        {nullptr, 2, 2, 8, ImagePixelsFormat::RGBA},   {p.data(), 0, 2, 8, ImagePixelsFormat::RGBA},
+        {p.data(), 2, 0, 8, ImagePixelsFormat::RGBA},  {p.data(), 2, 2, 7, ImagePixelsFormat::RGBA},
+        {p.data(), 2, 2, -8, ImagePixelsFormat::RGBA}, {p.data(), 3, 2, 8, ImagePixelsFormat::RGB},
+        {p.data(), 9, 2, 1, ImagePixelsFormat::MONO_MSB}, {p.data(), 9, 2, 1, ImagePixelsFormat::MONO_LSB},
+        {p.data(), 5, 2, 4, ImagePixelsFormat::GRAY8}, {p.data(), -1, 2, 4, ImagePixelsFormat::GRAY8},
+    };
+    for (size_t i = 0; i < sizeof rows / sizeof rows[0]; ++i) {
+        const Row& r = rows[i];
+        EXPECT_EQ(PixelsToMonoBitmap(r.pixels, r.width, r.height, r.stride, r.format, BinarizeMethod::ORDERED_DITHER,
+                                     nullptr, nullptr),
+                  nullptr)
+            << "row " << i;
+    }
+    // The shortest stride that holds a row is enough.
+    Block ok(PixelsToMonoBitmap(p.data(), 2, 2, 6, ImagePixelsFormat::RGB, BinarizeMethod::ORDERED_DITHER, nullptr,
+                                nullptr));
+    EXPECT_TRUE(ok);
+}
+
+TEST(CopyMonoBitmapFillTail, ClearsOrSetsFromTheColumn)
+{
+    const Bytes rows = HexBytes("FF FF FF 00 00 00");
+    Block cleared(CopyMonoBitmapFillTail(3, 20, 2, rows.data(), 0));
+    ASSERT_TRUE(cleared);
+    EXPECT_EQ(ToHex(BlockBytes(cleared, 6)), "FF FF F0 00 00 00");
+    Block set(CopyMonoBitmapFillTail(3, 5, 2, rows.data(), 1));
+    ASSERT_TRUE(set);
+    EXPECT_EQ(ToHex(BlockBytes(set, 6)), "FF FF FF 07 FF FF");
+    Block none(CopyMonoBitmapFillTail(3, 24, 2, rows.data(), 0));
+    ASSERT_TRUE(none);
+    EXPECT_EQ(ToHex(BlockBytes(none, 6)), "FF FF FF 00 00 00");
+}
+
+Bytes Scaled(const Bytes& rgb, int w, int h, int tw, int th)
+{
+    Block out(ScaleRgbBicubic(w, h, rgb.data(), tw, th));
+    EXPECT_TRUE(out);
+    return out ? BlockBytes(out, size_t(tw) * size_t(th) * 3) : Bytes();
+}
+
+TEST(Bicubic, ExactSamples)
+{
+    // 2 x 2 to 4 x 4: the first column reads source column -1 (clamped to 0).
+    Bytes up = Scaled(GreyColumnsRgb({0, 255}, 2), 2, 2, 4, 4);
+    for (int y = 0; y < 4; ++y)
+        EXPECT_EQ(ToHex(Bytes(up.begin() + y * 12, up.begin() + y * 12 + 12)), "00 00 00 40 40 40 BF BF BF FF FF FF");
+    EXPECT_EQ(ToHex(Scaled(GreyColumnsRgb({10, 20, 30, 40}, 1), 4, 1, 2, 1)), "0E 0E 0E 24 24 24");
+    // a = -1 and not -0.5 (124/137) or bilinear (110/150).
+    EXPECT_EQ(ToHex(Scaled(GreyColumnsRgb({0, 110, 110, 0}, 4), 4, 4, 1, 1)), "89 89 89");
+    EXPECT_EQ(ToHex(Scaled(GreyColumnsRgb({255, 150, 150, 255}, 4), 4, 4, 1, 1)), "7C 7C 7C");
+}
+
+TEST(Bicubic, ClampsAtTheEdges)
+{
+    // Zero padding instead of clamping would give B0 in the last row.
+    Bytes rgb = Scaled(GreyColumnsRgb({255, 0}, 2), 2, 2, 4, 4);
+    Block grey(PixelsToGray(rgb.data(), 4, 4, 12, ImagePixelsFormat::RGB));
+    ASSERT_TRUE(grey);
+    EXPECT_EQ(ToHex(Binarized(Bytes(grey.get(), grey.get() + 16), 4, 4, BinarizeMethod::ORDERED_DITHER)),
+              "10 30 10 30");
+}
+
+TEST(Bicubic, RefusesEmptySides)
+{
+    const Bytes rgb(12, 0);
+    EXPECT_EQ(ScaleRgbBicubic(0, 2, rgb.data(), 4, 4), nullptr);
+    EXPECT_EQ(ScaleRgbBicubic(2, 0, rgb.data(), 4, 4), nullptr);
+    EXPECT_EQ(ScaleRgbBicubic(2, 2, rgb.data(), 0, 4), nullptr);
+    EXPECT_EQ(ScaleRgbBicubic(2, 2, nullptr, 4, 4), nullptr);
+}
+
+} // namespace
