@@ -13,8 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -368,6 +370,31 @@ TEST(PosExports, ExitQueryFlagOnAClosedPort)
     EXPECT_EQ(h->exitQuery.load(), 1);
     EXPECT_EQ(ZK_Pos_SetExitQueryCmd(m.handle, 0), 1);
     EXPECT_EQ(h->exitQuery.load(), 0);
+}
+
+// Page mode reads the mirror while other threads set it (checked under ThreadSanitizer).
+TEST(PosExports, MirrorReadWhileTwoThreadsWrite)
+{
+    MemoryHandle m(64);
+    ASSERT_NE(m.handle, nullptr);
+    std::atomic<bool> stop{false};
+    auto writer = [&](int scale) {
+        while (!stop.load()) {
+            ZK_Port_ClearMemoryBufferData(m.handle);
+            ZK_Pos_SetTextScale(m.handle, scale, scale);
+            ZK_Pos_SetBarcodeHeight(m.handle, 40 + scale);
+        }
+    };
+    std::thread a(writer, 1), b(writer, 2);
+    for (int i = 0; i < 2000; ++i) {
+        const int32_t width = PosLayoutState::Get(m.Layout().textScaleWidth);
+        const int32_t height = PosLayoutState::Get(m.Layout().barcodeHeight);
+        EXPECT_TRUE(width >= 0 && width <= 2);
+        EXPECT_TRUE(height == 60 || height == 41 || height == 42);
+    }
+    stop.store(true);
+    a.join();
+    b.join();
 }
 
 // A short receipt over TCP: exactly these bytes arrive, in this order.
