@@ -5,6 +5,7 @@
 
 #include "framebasic.h"
 #include "framenetwork.h"
+#include "framewebsocket.h"
 
 // Label, black mark, firmware, logo and fonts pages.
 #include "frameblackmarker.h"
@@ -18,6 +19,7 @@ const std::vector<ParaPageType>& builtInParaPageTypes()
         paraPageType<FrameLabel>("label"),
         paraPageType<FrameBlackmarker>("blackmarker"),
         paraPageType<FrameNetwork>("network"),
+        paraPageType<FrameWebSocket>("websocket"),
     };
     return types;
 }

@@ -390,6 +390,29 @@
     </message>
 </context>
 <context>
+    <name>FrameWebSocket</name>
+    <message>
+        <source>WebSocket</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>WebSocket SSL</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set WebSocket SSL Option</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>select server.key</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>select server.crt</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>PortForm</name>
     <message>
         <source>1.Select Communication Port</source>
