@@ -9,17 +9,23 @@
 
 // Label, black mark, firmware, logo and fonts pages.
 #include "frameblackmarker.h"
+#include "framefirmware.h"
+#include "framefonts.h"
 #include "framelabel.h"
+#include "framelogo.h"
 
 const std::vector<ParaPageType>& builtInParaPageTypes()
 {
     static const std::vector<ParaPageType> types = {
         paraPageType<FrameBasic>("basic"),
+        paraPageType<FrameNetwork>("network"),
+        paraPageType<FrameWebSocket>("websocket"),
         // Label, black mark, firmware, logo and fonts pages.
         paraPageType<FrameLabel>("label"),
         paraPageType<FrameBlackmarker>("blackmarker"),
-        paraPageType<FrameNetwork>("network"),
-        paraPageType<FrameWebSocket>("websocket"),
+        paraPageType<FrameFirmware>("firmware"),
+        paraPageType<FrameFonts>("fonts"),
+        paraPageType<FrameLogo>("logo"),
     };
     return types;
 }

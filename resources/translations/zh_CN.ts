@@ -188,6 +188,104 @@
     </message>
 </context>
 <context>
+    <name>FrameFirmware</name>
+    <message>
+        <source>Firmware</source>
+        <translation>固件</translation>
+    </message>
+    <message>
+        <source>Select Firmware</source>
+        <translation>选择固件</translation>
+    </message>
+    <message>
+        <source>Select Ext Firmware</source>
+        <translation>选择扩展固件</translation>
+    </message>
+    <message>
+        <source>Download Firmware</source>
+        <translation>下载固件</translation>
+    </message>
+    <message>
+        <source>Download Ext Firmware</source>
+        <translation>下载扩展固件</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Please select firmware</source>
+        <translation>请选择固件</translation>
+    </message>
+    <message>
+        <source>Read firmware file failed</source>
+        <translation>读取固件文件失败</translation>
+    </message>
+</context>
+<context>
+    <name>FrameFonts</name>
+    <message>
+        <source>Fonts</source>
+        <translation>字体</translation>
+    </message>
+    <message>
+        <source>Printer Fonts</source>
+        <translation>打印机字体</translation>
+    </message>
+    <message>
+        <source>Font Dir Free Space: </source>
+        <translation>字体目录剩余空间: </translation>
+    </message>
+    <message>
+        <source>Add Font</source>
+        <translation>添加字体</translation>
+    </message>
+    <message>
+        <source>Delete Font</source>
+        <translation>移除字体</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>刷新</translation>
+    </message>
+    <message>
+        <source>Printer Default Font</source>
+        <translation>打印机默认字体</translation>
+    </message>
+    <message>
+        <source>Default Font Family</source>
+        <translation>默认字体名称(Font Family)</translation>
+    </message>
+    <message>
+        <source>Default Font Size</source>
+        <translation>默认字体大小</translation>
+    </message>
+    <message>
+        <source>Enum From Printer</source>
+        <translation>从打印机枚举</translation>
+    </message>
+    <message>
+        <source>Set Printer Default Font</source>
+        <translation>设置打印机默认字体</translation>
+    </message>
+    <message>
+        <source>File Name</source>
+        <translation>文件名</translation>
+    </message>
+    <message>
+        <source>File Size</source>
+        <translation>文件大小</translation>
+    </message>
+    <message>
+        <source>Printer Font Dir Free Space:</source>
+        <translation>打印机字体目录剩余空间：</translation>
+    </message>
+    <message>
+        <source>Please select a font to delete</source>
+        <translation>请选择要删除的字体</translation>
+    </message>
+</context>
+<context>
     <name>FrameLabel</name>
     <message>
         <source>Label</source>
@@ -292,6 +390,29 @@
     <message>
         <source>Set</source>
         <translation>设置</translation>
+    </message>
+</context>
+<context>
+    <name>FrameLogo</name>
+    <message>
+        <source>LOGO</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>添加</translation>
+    </message>
+    <message>
+        <source>Del</source>
+        <translation>移除</translation>
+    </message>
+    <message>
+        <source>Dwonload</source>
+        <translation>下载</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>打印</translation>
     </message>
 </context>
 <context>

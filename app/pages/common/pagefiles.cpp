@@ -64,9 +64,9 @@ FileReadResult readWholeFile(const QString& path, qint64 maxBytes, QByteArray* b
     return FileReadResult::Ok;
 }
 
-void chooseFileInto(QWidget* page, QLineEdit* edit, const QString& filter)
+void chooseFileInto(QWidget* page, QLineEdit* edit, const QString& filter, const QString& caption)
 {
-    const QString path = choosePageOpenFile(page, QStringLiteral("Select File"), edit->text(), filter);
+    const QString path = choosePageOpenFile(page, caption, edit->text(), filter);
     if (!path.isEmpty())
         edit->setText(path);
 }

@@ -14,6 +14,9 @@ enum class FileReadResult {
     TooLarge,   // more than the caller's limit
 };
 
+// The largest file a page sends whole (firmware, fonts): the library's firmware update limit.
+constexpr qint64 kMaxPageFileBytes = qint64(64) << 20;
+
 // Reads a regular file whole into bytes, never more than maxBytes + 1 bytes. A FIFO,
 // device or directory is refused on the opened file without a read, so a typed
 // "/dev/zero" or a FIFO never blocks the window. Shows no message; bytes is
@@ -28,5 +31,6 @@ extern const char* const kImageFileFilter;
 extern const char* const kCrtFileFilter;
 extern const char* const kKeyFileFilter;
 
-// "Select File" starting at the edit's text; a chosen path replaces it, a cancel keeps it.
-void chooseFileInto(QWidget* page, QLineEdit* edit, const QString& filter);
+// A file dialog starting at the edit's text; a chosen path replaces it, a cancel keeps it.
+void chooseFileInto(QWidget* page, QLineEdit* edit, const QString& filter,
+                    const QString& caption = QStringLiteral("Select File"));
