@@ -24,12 +24,11 @@ const SettingBindings kBindings = {
 // Sub-commands of the 1F 1B 1F black-mark frame.
 enum BlackMarkSub : unsigned { kMode = 0x80, kSearchDistance = 0x81, kMarkWidth = 0x82 };
 
-const qint64 kDotsPerMm = 8;
-
-// The typed millimetres as dots, in 64 bits so no product overflows before its check.
+// The typed millimetres as dots, checked by the caller before any negation; a count
+// past the int range saturates, which no field here can carry either.
 qint64 typedDots(CommandRequest& request, const QLineEdit* edit)
 {
-    return request.number(edit->text(), INT_MIN, INT_MAX) * kDotsPerMm;
+    return millimetresToDots(int(request.number(edit->text(), INT_MIN, INT_MAX)));
 }
 
 void sendFixed(QWidget* page, const QByteArray& bytes)
