@@ -424,6 +424,30 @@ ZK_API int ZK_CRC_Encrypt(const unsigned char* source, unsigned length, unsigned
 
 /* ---- Barcode, QR code and image helpers --------------------------------- */
 
+/* One-dimensional barcodes, drawn without a quiet zone. type: 0 UPC-A, 1 UPC-E, 2 EAN-13,
+ * 3 EAN-8, 4 Code 39, 5 Interleaved 2 of 5, 6 Codabar, 7 Code 93, 8 Code 128, 9 Code 11,
+ * 10 MSI, 11 Code 128 with sets chosen by the bytes 144-153, 12 GS1-128, 13 Interleaved
+ * 2 of 5 with check, 14 Code 39 full ASCII with check, 15 Code 39 full ASCII, 16/17
+ * EAN-13 + 2/5, 18/19 EAN-8 + 2/5, 21/22 UPC-A + 2/5, 23/24 UPC-E + 2/5, 26 MSI with
+ * check, 28 ITF-14 with bearer frame, 29 Code 128 of digits with a check digit. unit is
+ * pixels per module (1-85), text 1 to 200 bytes. Width in pixels, 0 on failure. */
+ZK_API int ZK_Barcode_GetBarcodeWidth(int type, int unit, const char* text);
+/* Draws the barcode, height rows (at least 1), into pixels: 1 when drawn, pixels then
+ * holds width × height values row by row (background and foreground as given), and
+ * *width and *height_out (may be null) are written. 0, with nothing written, on a
+ * failure or when capacity (bytes) is below width × height × 4; no size query here. */
+ZK_API int ZK_Barcode_GetBarcodeRGBAData(int type, int unit, int height, unsigned background, unsigned foreground,
+                                         const char* text, unsigned* pixels, int capacity, int* width,
+                                         int* height_out);
+/* QR code of the text as one byte-mode segment: version 0 (smallest that fits) or 1-40
+ * (that version, else failure), level 0-3 (L, M, Q, H). Width in modules, 0 on failure. */
+ZK_API int ZK_Qrcode_GetQrcodeWidth(const char* text, int version, int level);
+/* Draws one value per module, width × width of them (dark or light as given), without a
+ * quiet zone: 1 when drawn, and *width and *height (may be null) get the width. 0, with
+ * nothing written, on a failure or when capacity (bytes) is below width × width × 4. */
+ZK_API int ZK_Qrcode_GetQrcodeRGBAData(const char* text, int version, int level, unsigned light, unsigned dark,
+                                       unsigned* pixels, int capacity, int* width, int* height);
+
 /* ---- Logging ------------------------------------------------------------ */
 
 /* USB ports opened afterwards write debug log files into this directory (created

@@ -15,3 +15,7 @@ target_include_directories(quillomat_core PRIVATE ${JBIG85_INCLUDE_DIR})
 # Picture results are bit-exact: no fused multiply-add, no fast-math.
 file(GLOB IMAGING_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/imaging/*.cpp)
 set_source_files_properties(${IMAGING_SOURCES} PROPERTIES COMPILE_OPTIONS "-ffp-contract=off;-fno-fast-math")
+
+# libqrencode: QR symbols for the QR pictures of the imaging code.
+pkg_check_modules(QRENCODE REQUIRED IMPORTED_TARGET libqrencode)
+target_link_libraries(quillomat_core PUBLIC PkgConfig::QRENCODE)
