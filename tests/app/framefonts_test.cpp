@@ -227,7 +227,7 @@ TEST_F(FrameFontsTest, StoredKeysAndSizeItems)
     EXPECT_EQ(settings->allKeys().size(), 2);
 }
 
-// A result the worker emits on its own thread reaches the page on the GUI thread.
+// A result the worker emits on its own thread reaches the page once, on the GUI thread.
 TEST_F(FrameFontsTest, WorkerResultsArriveOnce)
 {
     WorkController controller;
@@ -240,6 +240,19 @@ TEST_F(FrameFontsTest, WorkerResultsArriveOnce)
     sender->wait();
     EXPECT_TRUE(ProcessEventsUntil([&] { return label->text().endsWith("1.50M"); }));
     EXPECT_EQ(label->text(), "Printer Font Dir Free Space:1.50M");
+    // Each arrival fills the family list once: one insertion of the names.
+    auto* family = Child<QComboBox>(&connected, "comboBoxDefaultFontFamily");
+    int insertions = 0;
+    QObject::connect(family->model(), &QAbstractItemModel::rowsInserted, [&] { ++insertions; });
+    std::unique_ptr<QThread> families(
+        QThread::create([&] { emit controller.worker.onReadedPrinterFontFamilies({"Arial", "Noto Sans"}); }));
+    families->start();
+    families->wait();
+    EXPECT_TRUE(ProcessEventsUntil([&] { return family->count() == 2; }));
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(insertions, 1);
+    family->hidePopup();
     // No controller: nothing is connected, and the page still works.
     FrameFonts alone;
     EXPECT_EQ(Child<QLabel>(&alone, "labelFontDirFreeSpace")->text(), "Font Dir Free Space: ");
