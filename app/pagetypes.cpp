@@ -4,6 +4,7 @@
 #include "paraform.h"
 
 #include "framebasic.h"
+#include "framegprs.h"
 #include "framenetwork.h"
 #include "framewebsocket.h"
 
@@ -20,6 +21,7 @@ const std::vector<ParaPageType>& builtInParaPageTypes()
         paraPageType<FrameBasic>("basic"),
         paraPageType<FrameNetwork>("network"),
         paraPageType<FrameWebSocket>("websocket"),
+        paraPageType<FrameGprs>("gprs"),
         // Label, black mark, firmware, logo and fonts pages.
         paraPageType<FrameLabel>("label"),
         paraPageType<FrameBlackmarker>("blackmarker"),

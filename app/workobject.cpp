@@ -32,7 +32,11 @@ QStringList SplitNameList(const unsigned char* reply, int length)
 
 } // namespace
 
-WorkObject::WorkObject() = default;
+WorkObject::WorkObject()
+{
+    // Requests carry passwords, PINs and private keys: a file made for them is the user's alone.
+    fileIO.SetCreationMode(0600);
+}
 
 WorkObject::~WorkObject()
 {

@@ -2,20 +2,29 @@
 
 #include <cstdlib>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 VQFileIO::~VQFileIO()
 {
     if (file)
         std::fclose(file);
 }
 
-bool VQFileIO::OpenMode(const char* path, const char* mode)
+bool VQFileIO::OpenMode(const char* path, bool append)
 {
     BeginOpen();
     if (!path)
         return false;
-    FILE* f = std::fopen(path, mode);
-    if (!f)
+    const int flags = O_RDWR | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
+    const int fd = ::open(path, flags, mode_t(creationMode & 07777));
+    if (fd < 0)
         return false;
+    FILE* f = ::fdopen(fd, append ? "ab+" : "wb+");
+    if (!f) {
+        ::close(fd);
+        return false;
+    }
     std::setvbuf(f, nullptr, _IONBF, 0);
     std::lock_guard<std::mutex> lock(fileMutex);
     file = f;
@@ -23,7 +32,7 @@ bool VQFileIO::OpenMode(const char* path, const char* mode)
     return true;
 }
 
-bool VQFileIO::OpenTruncate(const char* path) { return OpenMode(path, "wb+e"); }
+bool VQFileIO::OpenTruncate(const char* path) { return OpenMode(path, false); }
 bool VQFileIO::OpenTruncateA(const char* path) { return OpenTruncate(path); }
 
 bool VQFileIO::OpenTruncateW(const WChar* path)
@@ -38,7 +47,7 @@ bool VQFileIO::OpenTruncateW(const WChar* path)
     return ok;
 }
 
-bool VQFileIO::OpenAppend(const char* path) { return OpenMode(path, "ab+e"); }
+bool VQFileIO::OpenAppend(const char* path) { return OpenMode(path, true); }
 bool VQFileIO::OpenAppendA(const char* path) { return OpenAppend(path); }
 
 bool VQFileIO::OpenAppendW(const WChar* path)

@@ -19,14 +19,19 @@ public:
     virtual bool OpenAppendA(const char* path);
     virtual bool OpenAppendW(const WChar* path);
 
+    // Permission bits of a file that a later open creates (the umask still applies;
+    // an existing file keeps its own). 0666 unless set, as fopen creates files.
+    void SetCreationMode(unsigned mode) { creationMode = mode; }
+
     bool BaseOpen(const char* path) override;
     void BaseClose() override;
     void Flush() override;
     int BaseWrite(const unsigned char* data, int length, unsigned timeout) override;
 
 private:
-    bool OpenMode(const char* path, const char* mode);
+    bool OpenMode(const char* path, bool append);
     // Guards the stream against a close from another thread during a write.
     std::mutex fileMutex;
     FILE* file = nullptr;
+    unsigned creationMode = 0666;
 };

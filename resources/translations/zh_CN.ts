@@ -286,6 +286,37 @@
     </message>
 </context>
 <context>
+    <name>FrameGprs</name>
+    <message>
+        <source>GPRS</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>APN</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>APN Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CMNET</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>APN Username</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>APN Password</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>FrameLabel</name>
     <message>
         <source>Label</source>

@@ -4,11 +4,9 @@
 #include "framebasic.h"
 #include "pagefixture.h"
 #include "settingsbinding.h"
-#include "workcontroller.h"
 
 #include <QCheckBox>
 #include <QDir>
-#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -389,32 +387,15 @@ TEST_F(FrameBasicTest, AlignmentShowsItsMarginRow)
 // Through the real worker thread into a FILE port chosen on the real port form.
 TEST_F(FrameBasicTest, ButtonsReachAFilePortThroughTheWorker)
 {
-    setPageRequestSinkForTest({});
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString path = dir.filePath("basic.bin");
-    WorkController controller;
-    PortForm portForm;
-    Child<QAbstractButton>(&portForm, "rbFile")->setChecked(true);
-    SetText(&portForm, "lineEditFileName", path);
-    g_WorkController = &controller;
-    g_PortForm = &portForm;
-
-    Click(page.get(), "btnSetBasicParameters");
-    Click(page.get(), "btnSetPrintWidth");
-    Click(page.get(), "btnSetDiscardPrintWhenNoPaper");
-    g_WorkController = nullptr;
-    g_PortForm = nullptr;
-
-    const std::string expected = std::string(kDefaultBasicParameters) +
-                                 " 1F 28 10 02 05 00 80 01 01 00 00 1F 28 11 02 00 0A 81";
-    QByteArray written;
-    EXPECT_TRUE(ProcessEventsUntil([&] {
-        QFile file(path);
-        written = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-        return Hex(written).size() >= expected.size();
-    }, 20000));
-    EXPECT_EQ(Hex(written), expected);
+    const QByteArray written = WriteThroughFilePort(dir.filePath("basic.bin"), [&] {
+        Click(page.get(), "btnSetBasicParameters");
+        Click(page.get(), "btnSetPrintWidth");
+        Click(page.get(), "btnSetDiscardPrintWhenNoPaper");
+    });
+    EXPECT_EQ(Hex(written), std::string(kDefaultBasicParameters) +
+                                " 1F 28 10 02 05 00 80 01 01 00 00 1F 28 11 02 00 0A 81");
     EXPECT_TRUE(messages.empty());
 }
 

@@ -4,22 +4,27 @@
 #include "appfixture.h"
 #include "commandrequest.h"
 #include "pagedialogs.h"
+#include "secretsetting.h"
 #include "settingsbinding.h"
+#include "workcontroller.h"
 
 #include "hexbytes.h"
 
 #include <QAbstractButton>
 #include <QByteArray>
 #include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QSettings>
-#include <QDoubleSpinBox>
 #include <QSpinBox>
 #include <QString>
 #include <QWidget>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -123,17 +128,54 @@ inline void SetOtherValues(QWidget* page, const SettingBinding& binding)
     }
 }
 
+template <class T>
+T* Child(QWidget* page, const char* name)
+{
+    T* widget = page->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(widget, nullptr) << name;
+    return widget;
+}
+
+inline void SetText(QWidget* page, const char* name, const QString& text)
+{
+    if (auto* edit = Child<QLineEdit>(page, name))
+        edit->setText(text);
+}
+
+inline void SetIndex(QWidget* page, const char* name, int index)
+{
+    if (auto* box = Child<QComboBox>(page, name))
+        box->setCurrentIndex(index);
+}
+
+inline void SetChecked(QWidget* page, const char* name, bool checked)
+{
+    if (auto* button = Child<QAbstractButton>(page, name))
+        button->setChecked(checked);
+}
+
+inline void Click(QWidget* page, const char* name)
+{
+    if (auto* button = Child<QAbstractButton>(page, name))
+        button->click();
+}
+
 class PageTest : public AppTest {
 protected:
     std::vector<CapturedRequest> requests;
     std::vector<ShownMessage> messages;
 
-    void SetUp() override
+    void captureRequests()
     {
-        AppTest::SetUp();
         setPageRequestSinkForTest([this](PageRequest kind, const VQIOPortConfiguration& port, const QByteArray& data) {
             requests.push_back({kind, port, data});
         });
+    }
+
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        captureRequests();
         setPageMessageBoxForTest([this](PageMessageKind kind, QWidget* parent, const QString& title,
                                         const QString& text) { messages.push_back({kind, parent, title, text}); });
         setPageFileDialogForTest([](PageFileDialogKind, QWidget*, const QString&, const QString&, const QString&) {
@@ -194,39 +236,98 @@ protected:
         EXPECT_EQ(taken[0].kind, PageRequest::WriteData);
         return Hex(taken[0].data);
     }
+
+    // What a page's clicks write through a real WorkController into a FILE port
+    // chosen on a real PortForm: the bytes of the file at path once the worker has
+    // run every request the clicks made. Requests are captured again afterwards.
+    QByteArray WriteThroughFilePort(const QString& path, const std::function<void()>& clicks)
+    {
+        setPageRequestSinkForTest({});
+        WorkController* const oldController = g_WorkController;
+        PortForm* const oldPortForm = g_PortForm;
+        WorkController controller;
+        PortForm portForm;
+        if (auto* file = Child<QAbstractButton>(&portForm, "rbFile"))
+            file->setChecked(true);
+        SetText(&portForm, "lineEditFileName", path);
+        g_WorkController = &controller;
+        g_PortForm = &portForm;
+        clicks();
+        g_WorkController = oldController;
+        g_PortForm = oldPortForm;
+        captureRequests();
+
+        // Queued behind the clicks' requests, so it runs once they are written.
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        QMetaObject::invokeMethod(&controller.worker, [done] { *done = true; }, Qt::QueuedConnection);
+        EXPECT_TRUE(ProcessEventsUntil([&] { return done->load(); }, 30000)) << "the worker did not finish";
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // The page's secret fields, named by their keys: a plain value stored by an
+    // earlier version shows in its masked field and is sealed by the next save;
+    // typed values are stored sealed (the store file never holds them) and a fresh
+    // page shows them again.
+    template <class Page>
+    void CheckSealedSecrets(const QStringList& keys)
+    {
+        auto settings = store();
+        settings->clear();
+        // Each value holds a distinct ASCII marker that must never reach the file.
+        auto plainValue = [](int i) { return QString::fromUtf8("PlainMarker%1 wört 密").arg(i); };
+        auto typedValue = [](int i) { return QString::fromUtf8(" TypedMarker%1 秘密 ").arg(i); };
+        auto marker = [](const QString& value) { return value.trimmed().section(' ', 0, 0).toUtf8(); };
+        auto expectSealed = [&](const std::function<QString(int)>& value, const char* when) {
+            settings->sync();
+            QFile file(settings->fileName());
+            const QByteArray raw = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            for (int i = 0; i < keys.size(); ++i) {
+                const QString stored = settings->value(keys[i]).toString();
+                EXPECT_TRUE(stored.startsWith("enc1:")) << keys[i].toStdString() << " " << when;
+                EXPECT_EQ(revealSecret(stored).value_or(QString()), value(i)) << keys[i].toStdString() << " " << when;
+                EXPECT_FALSE(raw.contains(marker(value(i)))) << keys[i].toStdString() << " in the clear " << when;
+            }
+        };
+
+        for (int i = 0; i < keys.size(); ++i)
+            settings->setValue(keys[i], plainValue(i));
+        Page first;
+        first.restoreSettings(settings.get());
+        QStringList edits;
+        for (int i = 0; i < keys.size(); ++i) {
+            QLineEdit* shown = nullptr;
+            for (QLineEdit* edit : first.template findChildren<QLineEdit*>()) {
+                if (edit->text() == plainValue(i)) {
+                    EXPECT_EQ(shown, nullptr) << keys[i].toStdString() << " shown twice";
+                    shown = edit;
+                }
+            }
+            EXPECT_NE(shown, nullptr) << keys[i].toStdString() << " does not show its plain value";
+            if (!shown)
+                return;
+            EXPECT_EQ(shown->echoMode(), QLineEdit::Password) << keys[i].toStdString();
+            edits << shown->objectName();
+        }
+        first.saveSettings(settings.get());
+        expectSealed(plainValue, "after a plain value was read");
+
+        for (int i = 0; i < keys.size(); ++i)
+            SetText(&first, edits[i].toLatin1().constData(), typedValue(i));
+        first.saveSettings(settings.get());
+        expectSealed(typedValue, "after typing");
+
+        Page second;
+        second.restoreSettings(settings.get());
+        for (int i = 0; i < keys.size(); ++i) {
+            auto* edit = Child<QLineEdit>(&second, edits[i].toLatin1().constData());
+            if (!edit)
+                continue;
+            EXPECT_EQ(edit->text(), typedValue(i)) << keys[i].toStdString();
+            EXPECT_EQ(edit->echoMode(), QLineEdit::Password) << keys[i].toStdString();
+        }
+    }
 };
-
-template <class T>
-T* Child(QWidget* page, const char* name)
-{
-    T* widget = page->findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(widget, nullptr) << name;
-    return widget;
-}
-
-inline void SetText(QWidget* page, const char* name, const QString& text)
-{
-    if (auto* edit = Child<QLineEdit>(page, name))
-        edit->setText(text);
-}
-
-inline void SetIndex(QWidget* page, const char* name, int index)
-{
-    if (auto* box = Child<QComboBox>(page, name))
-        box->setCurrentIndex(index);
-}
-
-inline void SetChecked(QWidget* page, const char* name, bool checked)
-{
-    if (auto* button = Child<QAbstractButton>(page, name))
-        button->setChecked(checked);
-}
-
-inline void Click(QWidget* page, const char* name)
-{
-    if (auto* button = Child<QAbstractButton>(page, name))
-        button->click();
-}
 
 // A page of the given class, restored from the test's empty store before each test.
 template <class Page>

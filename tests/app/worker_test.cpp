@@ -85,6 +85,12 @@ QByteArray FileBytes(const QString& path)
     return f.readAll();
 }
 
+unsigned FileMode(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? unsigned(st.st_mode & 07777) : 0u;
+}
+
 // A loopback socket bound to an ephemeral port; closed with the object.
 class LoopbackSocket {
 public:
@@ -190,6 +196,7 @@ TEST_F(WorkerFixture, FilePortAppendsEveryRequestInOrder)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("\x01\x02", 2);
     }
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0644), 0);
     const Bytes first = HexBytes("1B 40 0A");
     const Bytes second = HexBytes("1D 56 00 FF");
     const Bytes third = HexBytes("00");
@@ -198,6 +205,8 @@ TEST_F(WorkerFixture, FilePortAppendsEveryRequestInOrder)
     emit controller->doWriteData(FilePort(path), Raw(third));
     Settle();
     EXPECT_EQ(Hex(FileBytes(path)), "01 02 1B 40 0A 1D 56 00 FF 00");
+    // A file that was there keeps its mode.
+    EXPECT_EQ(FileMode(path), 0644u);
     QStringList expected = WriteSequence(path) + WriteSequence(path) + WriteSequence(path);
     EXPECT_EQ(messages, expected);
     EXPECT_TRUE(alerts.isEmpty());
@@ -213,6 +222,8 @@ TEST_F(WorkerFixture, LargeRequestReachesTheFileWhole)
     emit controller->doWriteData(FilePort(path), data);
     Settle();
     EXPECT_EQ(FileBytes(path), data);
+    // Requests carry secrets: a file the worker makes is the user's alone.
+    EXPECT_EQ(FileMode(path), 0600u);
     EXPECT_EQ(messages, WriteSequence(path));
 }
 

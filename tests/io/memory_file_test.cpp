@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -137,6 +138,42 @@ TEST_F(FileIO, TruncateAndAppend)
     EXPECT_EQ(Read(path), "ABAB");
     unsigned char r[2];
     EXPECT_EQ(io.Read(r, 2, 0), -1);
+}
+
+// A file an open creates gets the creation mode; one that exists keeps its own and its bytes.
+TEST_F(FileIO, CreationModeAppliesOnlyToNewFiles)
+{
+    auto mode = [](const std::string& path) {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 ? unsigned(st.st_mode & 07777) : 0u;
+    };
+    const unsigned char ab[] = {'A', 'B'};
+    const mode_t oldMask = ::umask(022);
+    for (bool append : {false, true}) {
+        SCOPED_TRACE(append ? "append" : "truncate");
+        const std::string fresh = dir + (append ? "/new-a.bin" : "/new-t.bin");
+        VQFileIO io;
+        io.SetCreationMode(0600);
+        ASSERT_TRUE(append ? io.OpenAppend(fresh.c_str()) : io.OpenTruncate(fresh.c_str()));
+        EXPECT_EQ(io.Write(ab, 2, 0), 2);
+        io.Close();
+        EXPECT_EQ(mode(fresh), 0600u);
+
+        const std::string existing = dir + (append ? "/old-a.bin" : "/old-t.bin");
+        std::ofstream(existing) << "old";
+        ASSERT_EQ(::chmod(existing.c_str(), 0644), 0);
+        ASSERT_TRUE(append ? io.OpenAppend(existing.c_str()) : io.OpenTruncate(existing.c_str()));
+        EXPECT_EQ(io.Write(ab, 2, 0), 2);
+        io.Close();
+        EXPECT_EQ(mode(existing), 0644u);
+        EXPECT_EQ(Read(existing), append ? "oldAB" : "AB");
+    }
+    // Unset, files are made as fopen makes them.
+    VQFileIO plain;
+    ASSERT_TRUE(plain.OpenAppend((dir + "/plain.bin").c_str()));
+    plain.Close();
+    EXPECT_EQ(mode(dir + "/plain.bin"), 0644u);
+    ::umask(oldMask);
 }
 
 TEST_F(FileIO, WideNameAndFailures)
