@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTabWidget>
-#include <QTranslator>
 
 #include <memory>
 
@@ -406,38 +405,25 @@ TEST_F(FrameBasicTest, ShowsItsTexts)
     EXPECT_EQ(Child<QLabel>(page.get(), "labelIdleTime")->text(), "Idle time(s)");
     EXPECT_EQ(Child<QLabel>(page.get(), "labelLanguage")->alignment(), Qt::AlignRight | Qt::AlignTrailing | Qt::AlignVCenter);
 
-    QTranslator translator;
-    ASSERT_TRUE(translator.load(":/translations/zh_CN.qm"));
-    ASSERT_TRUE(QCoreApplication::installTranslator(&translator));
-    FrameBasic translated;
-    QCoreApplication::removeTranslator(&translator);
-
-    EXPECT_EQ(translated.windowTitle(), "基础");
-    const std::vector<std::pair<const char*, const char*>> texts = {
-        {"groupBoxBasicParameters", "基础参数"},   {"labelIdleTime", "空间时间(s)"},
-        {"checkBoxBuzzer", "蜂鸣器"},              {"btnSetBasicParameters", "设置基础参数"},
-        {"labelDPI", "DPI"},                       {"labelPaperRollAlignment", "纸卷放置位置"},
-        {"groupBoxPaperSave", "省纸功能"},         {"btnSetPausePrintWhenNoPaper", "设置为缺纸时暂停打印"},
-        {"lineEditMaxFeedLength", "200"},          {"lineEditPrintWidth", "48"},
-    };
-    for (const auto& [name, text] : texts) {
-        QWidget* widget = Child<QWidget>(&translated, name);
-        QString shown;
-        if (auto* group = qobject_cast<QGroupBox*>(widget))
-            shown = group->title();
-        else if (auto* label = qobject_cast<QLabel*>(widget))
-            shown = label->text();
-        else if (auto* button = qobject_cast<QAbstractButton*>(widget))
-            shown = button->text();
-        else if (auto* edit = qobject_cast<QLineEdit*>(widget))
-            shown = edit->text();
-        EXPECT_EQ(shown, QString::fromUtf8(text)) << name;
-    }
-    auto* alignment = Child<QComboBox>(&translated, "comboBoxPaperRollAlignment");
+    const std::unique_ptr<FrameBasic> translated = TranslatedPage<FrameBasic>();
+    EXPECT_EQ(translated->windowTitle(), "基础");
+    ExpectTexts(translated.get(), {
+                                      {"groupBoxBasicParameters", "基础参数"},
+                                      {"labelIdleTime", "空间时间(s)"},
+                                      {"checkBoxBuzzer", "蜂鸣器"},
+                                      {"btnSetBasicParameters", "设置基础参数"},
+                                      {"labelDPI", "DPI"},
+                                      {"labelPaperRollAlignment", "纸卷放置位置"},
+                                      {"groupBoxPaperSave", "省纸功能"},
+                                      {"btnSetPausePrintWhenNoPaper", "设置为缺纸时暂停打印"},
+                                      {"lineEditMaxFeedLength", "200"},
+                                      {"lineEditPrintWidth", "48"},
+                                  });
+    auto* alignment = Child<QComboBox>(translated.get(), "comboBoxPaperRollAlignment");
     EXPECT_EQ(alignment->itemText(0), "靠左");
     EXPECT_EQ(alignment->itemText(1), "居中");
     EXPECT_EQ(alignment->itemText(2), "靠右");
-    EXPECT_EQ(Child<QComboBox>(&translated, "comboBoxDensity")->itemText(0), "Light");
+    EXPECT_EQ(Child<QComboBox>(translated.get(), "comboBoxDensity")->itemText(0), "Light");
 }
 
 TEST_F(FrameBasicTest, IsTheBasicTabOfTheTabHost)

@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <QSpacerItem>
 #include <QTabWidget>
-#include <QTranslator>
 #include <QVBoxLayout>
 
 #include <sys/stat.h>
@@ -36,23 +35,8 @@ const Field kName = {"lineEditGprsApnName", "btnGprsSetApnName", "4E"};
 const Field kUsername = {"lineEditGprsApnUsername", "btnGprsSetApnUsername", "55"};
 const Field kPassword = {"lineEditGprsApnPassword", "btnGprsSetApnPassword", "50"};
 
-class FrameGprsTest : public PageTest {
+class FrameGprsTest : public StoredPageTest<FrameGprs> {
 protected:
-    std::unique_ptr<FrameGprs> page;
-
-    void SetUp() override
-    {
-        PageTest::SetUp();
-        page = std::make_unique<FrameGprs>();
-        auto settings = store();
-        page->restoreSettings(settings.get());
-    }
-    void TearDown() override
-    {
-        page.reset();
-        PageTest::TearDown();
-    }
-
     void Press(const Field& field, const QString& text)
     {
         SetText(page.get(), field.edit, text);
@@ -200,25 +184,23 @@ TEST_F(FrameGprsTest, FormAsDesigned)
 
 TEST_F(FrameGprsTest, ShowsItsTexts)
 {
-    QTranslator translator;
-    ASSERT_TRUE(translator.load(":/translations/zh_CN.qm"));
-    ASSERT_TRUE(QCoreApplication::installTranslator(&translator));
-    FrameGprs translated;
-    QCoreApplication::removeTranslator(&translator);
-
-    EXPECT_EQ(translated.windowTitle(), "GPRS");
-    for (const Field* field : {&kName, &kUsername, &kPassword})
-        EXPECT_EQ(Child<QPushButton>(&translated, field->button)->text(), QString::fromUtf8("设置")) << field->button;
-    EXPECT_EQ(Child<QGroupBox>(&translated, "groupBoxGprsApnSettings")->title(), "APN");
-    EXPECT_EQ(Child<QLabel>(&translated, "labelGprsApnName")->text(), "APN Name");
-    EXPECT_EQ(Child<QLabel>(&translated, "labelGprsApnUsername")->text(), "APN Username");
-    EXPECT_EQ(Child<QLabel>(&translated, "labelGprsApnPassword")->text(), "APN Password");
-    EXPECT_EQ(Child<QLineEdit>(&translated, kName.edit)->text(), "CMNET");
+    const std::unique_ptr<FrameGprs> translated = TranslatedPage<FrameGprs>();
+    EXPECT_EQ(translated->windowTitle(), "GPRS");
+    ExpectTexts(translated.get(), {
+                                      {kName.button, "设置"},
+                                      {kUsername.button, "设置"},
+                                      {kPassword.button, "设置"},
+                                      {"groupBoxGprsApnSettings", "APN"},
+                                      {"labelGprsApnName", "APN Name"},
+                                      {"labelGprsApnUsername", "APN Username"},
+                                      {"labelGprsApnPassword", "APN Password"},
+                                      {kName.edit, "CMNET"},
+                                  });
 
     QDir().mkpath(TEST_ARTIFACT_DIR);
-    translated.show();
+    translated->show();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(translated.grab().save(QString(TEST_ARTIFACT_DIR) + "/framegprs.png"));
+    EXPECT_TRUE(translated->grab().save(QString(TEST_ARTIFACT_DIR) + "/framegprs.png"));
 }
 
 // The tab host makes the page under its key, titled "GPRS", at its place in the tab list.

@@ -53,17 +53,6 @@ protected:
 };
 using FrameBlackmarkerTest = StoredPageTest<FrameBlackmarker>;
 
-QString ShownText(QWidget* widget)
-{
-    if (auto* group = qobject_cast<QGroupBox*>(widget))
-        return group->title();
-    if (auto* label = qobject_cast<QLabel*>(widget))
-        return label->text();
-    if (auto* button = qobject_cast<QAbstractButton*>(widget))
-        return button->text();
-    return QString();
-}
-
 TEST_F(FrameLabelTest, EveryButtonFromTheDefaults)
 {
     const PageRequest write = PageRequest::WriteData, study = PageRequest::StudyLabelSensorStrength;

@@ -19,8 +19,10 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QLabel>
 #include <QSpinBox>
 #include <QString>
+#include <QTranslator>
 #include <QWidget>
 
 #include <atomic>
@@ -158,6 +160,41 @@ inline void Click(QWidget* page, const char* name)
 {
     if (auto* button = Child<QAbstractButton>(page, name))
         button->click();
+}
+
+// The text a widget shows: a group's title, a label's, a button's or an edit's text.
+inline QString ShownText(QWidget* widget)
+{
+    if (auto* group = qobject_cast<QGroupBox*>(widget))
+        return group->title();
+    if (auto* label = qobject_cast<QLabel*>(widget))
+        return label->text();
+    if (auto* button = qobject_cast<QAbstractButton*>(widget))
+        return button->text();
+    if (auto* edit = qobject_cast<QLineEdit*>(widget))
+        return edit->text();
+    return QString();
+}
+
+// Each (object name, UTF-8 text) pair as the page shows it.
+inline void ExpectTexts(QWidget* page, const std::vector<std::pair<const char*, const char*>>& texts)
+{
+    for (const auto& [name, text] : texts)
+        EXPECT_EQ(ShownText(Child<QWidget>(page, name)).toStdString(), text) << name;
+}
+
+// A page made while the program's translation is installed, as it is at start-up.
+template <class Page>
+std::unique_ptr<Page> TranslatedPage()
+{
+    QTranslator translator;
+    EXPECT_TRUE(translator.load(":/translations/zh_CN.qm"));
+    const bool installed = QCoreApplication::installTranslator(&translator);
+    EXPECT_TRUE(installed);
+    auto page = std::make_unique<Page>();
+    if (installed)
+        QCoreApplication::removeTranslator(&translator);
+    return page;
 }
 
 class PageTest : public AppTest {
