@@ -7,16 +7,21 @@
 
 bool VQIO::Open(const char* name)
 {
-    if (!name)
+    // Opening an open transport closes it first, also when this open cannot start.
+    if (!name) {
+        BeginOpen();
         return false;
+    }
     return BaseOpen(name);
 }
 
 bool VQIO::OpenW(const WChar* name)
 {
     char* narrow = WideToMultiByteDup(name);
-    if (!narrow)
+    if (!narrow) {
+        BeginOpen();
         return false;
+    }
     bool ok = BaseOpen(narrow);
     std::free(narrow);
     return ok;

@@ -39,6 +39,7 @@ void VQIOBase::BeginOpen()
 {
     if (IsOpened())
         Close();
+    ++openGeneration;
     ClearFlags();
 }
 
@@ -71,7 +72,11 @@ void VQIOBase::SetWriteCanceled(bool v) { writeCanceled = v; }
 
 void VQIOBase::BaseClose() {}
 
-void VQIOBase::Close()
+void VQIOBase::Close() { CloseIf(true, 0); }
+
+void VQIOBase::CloseGeneration(uint32_t generation) { CloseIf(false, generation); }
+
+void VQIOBase::CloseIf(bool anyGeneration, uint32_t generation)
 {
     VQIOClosedCallback cb = nullptr;
     void* user = nullptr;
@@ -80,7 +85,9 @@ void VQIOBase::Close()
         // caller reopen) while the descriptor is still being released.
         std::lock_guard<std::recursive_mutex> lock(closeMutex);
         int previous = closeDepth++;
-        if (previous == 0 && opened) {
+        // opened before the generation: a new connection counts its generation
+        // before it is marked open.
+        if (previous == 0 && opened && (anyGeneration || generation == openGeneration)) {
             BaseClose();
             opened = false;
             cb = closedCallback;

@@ -3,6 +3,7 @@
 // the write filter and the guarded Write / ReadAndNotify / Close on top of the
 // transport-specific Base* hooks. Results: byte counts, 0 for nothing, -1 for failure.
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 
 class VQFilter;
@@ -43,6 +44,9 @@ public:
     // The first closer runs BaseClose and the closed callback; a second thread waits
     // until BaseClose has finished, a re-entry on the closing thread returns at once.
     virtual void Close();
+    // Every open starts a new connection number; an error close names the one it was
+    // raised for.
+    uint32_t OpenGeneration() const { return openGeneration; }
     virtual void ClearReadBuffer();
     virtual void Flush();
     virtual int BaseWrite(const unsigned char* data, int length, unsigned timeout);
@@ -60,6 +64,9 @@ protected:
     void BeginOpen();
     // The flags of a transport that can only be written.
     void SetWriteOnlyOpened();
+    // Close, but only while the connection opened as generation is still the open
+    // one: a late error close must not end the connection opened after it.
+    void CloseGeneration(uint32_t generation);
 
     std::atomic<VQIOReceivedCallback> receivedCallback{nullptr};
     std::atomic<VQIOWrittenCallback> writtenCallback{nullptr};
@@ -76,4 +83,8 @@ protected:
     std::atomic<bool> readCanceled{false};
     std::atomic<bool> writeCanceled{false};
     std::atomic<VQFilter*> filter{nullptr};
+    std::atomic<uint32_t> openGeneration{0};
+
+private:
+    void CloseIf(bool anyGeneration, uint32_t generation);
 };

@@ -6,11 +6,23 @@
 
 #include <chrono>
 #include <mutex>
+#include <new>
 #include <thread>
 
 namespace {
 void SleepOneMs() { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
+
+std::atomic<VQThreadIO::ErrorCloseHook> g_errorCloseHook{nullptr};
+
+// What an error-close thread closes: the transport, and the connection the error
+// was raised on.
+struct ErrorClose {
+    VQThreadIO* transport;
+    uint32_t generation;
+};
 } // namespace
+
+void VQThreadIO::SetErrorCloseHookForTest(ErrorCloseHook hook) { g_errorCloseHook = hook; }
 
 VQThreadIO::VQThreadIO() : ring(new ByteRing) {}
 
@@ -27,6 +39,8 @@ bool VQThreadIO::IsReceiveThreadAlive() const { return threadsRequested.load() !
 bool VQThreadIO::StartReceiveThread(int chunk)
 {
     chunkSize = chunk;
+    // No receive thread is alive here, so the consumer side may empty the ring.
+    ring->Clear();
     ++threadsRequested;
     stopRequested = false;
     if (!RunDetached(&VQThreadIO::ReceiveThread, this)) {
@@ -74,20 +88,20 @@ void VQThreadIO::ReceiveThread(void* transport) { static_cast<VQThreadIO*>(trans
 
 void VQThreadIO::ReceiveLoop()
 {
+    // Taken before the opener is released: this is the connection this thread reads.
+    const uint32_t generation = openGeneration;
     ++threadsStarted;
     unsigned char buffer[kMaxChunk];
     while (!stopRequested) {
         if (!opened)
             break;
         if (error) {
-            ++errorCloseRequested;
-            if (RunDetached(&VQThreadIO::CloseOnErrorThread, this)) {
+            if (StartErrorClose(generation)) {
                 // Only until the closer runs: the close itself waits for this thread.
                 while (errorCloseStarted.load() != errorCloseRequested.load())
                     SleepOneMs();
             } else {
                 // Nobody can close from here; the owner sees -1 and closes.
-                --errorCloseRequested;
                 DebugOutput("VQThreadIO: error-close thread could not be started\n");
             }
             break;
@@ -114,11 +128,28 @@ void VQThreadIO::ReceiveLoop()
     ++threadsFinished;
 }
 
-void VQThreadIO::CloseOnErrorThread(void* transport)
+bool VQThreadIO::StartErrorClose(uint32_t generation)
 {
-    VQThreadIO* self = static_cast<VQThreadIO*>(transport);
+    ErrorClose* record = new (std::nothrow) ErrorClose{this, generation};
+    if (!record)
+        return false;
+    ++errorCloseRequested;
+    if (RunDetached(&VQThreadIO::CloseOnErrorThread, record))
+        return true;
+    --errorCloseRequested;
+    delete record;
+    return false;
+}
+
+void VQThreadIO::CloseOnErrorThread(void* errorClose)
+{
+    std::unique_ptr<ErrorClose> record(static_cast<ErrorClose*>(errorClose));
+    VQThreadIO* self = record->transport;
     ++self->errorCloseStarted;
-    self->Close();
+    if (ErrorCloseHook hook = g_errorCloseHook.load())
+        hook(self);
+    // The owner may have closed and opened again meanwhile: that connection stays.
+    self->CloseGeneration(record->generation);
     ++self->errorCloseFinished;
 }
 

@@ -38,8 +38,15 @@ public:
     // The last step of a threaded open (the device is open and `opened` set): starts
     // the receive thread reading chunk bytes at a time and returns once it runs.
     // False when the thread could not be started; the caller then releases the device.
+    // The ring is emptied first: bytes of an earlier connection are never read as
+    // replies on this one.
     bool StartReceiveThread(int chunk);
     bool IsReceiveThreadAlive() const;
+
+    // Test seam: runs on each error-close thread once it has started and before it
+    // closes. Null removes it.
+    using ErrorCloseHook = void (*)(VQThreadIO* transport);
+    static void SetErrorCloseHookForTest(ErrorCloseHook hook);
 
     static constexpr int kMaxChunk = 1024;
     static constexpr unsigned kReceiveTimeoutMs = 100;
@@ -57,7 +64,8 @@ protected:
     ByteRing* Ring() const { return ring.get(); }
 
     static void ReceiveThread(void* transport);
-    static void CloseOnErrorThread(void* transport);
+    // Takes an ErrorClose record.
+    static void CloseOnErrorThread(void* errorClose);
 
     std::unique_ptr<ByteRing> ring;
     std::atomic<uint32_t> threadsRequested{0};
@@ -71,4 +79,6 @@ protected:
 
 private:
     void ReceiveLoop();
+    // False when the error-close thread could not be started.
+    bool StartErrorClose(uint32_t generation);
 };

@@ -113,6 +113,7 @@ public:
         wake.notify_all();
     }
     uint32_t Buffered() const { return Ring()->Count(); }
+    void WaitForErrorCloses() { WaitForErrorClose(); }
 
     DeviceLog ownLog;
     DeviceLog* log;
@@ -379,6 +380,102 @@ TEST(ThreadIO, ErrorClosesFromItsOwnThreadOnceAndCanReopen)
     dev.Close();
     EXPECT_EQ(closed.calls, 2);
     EXPECT_EQ(log.releases, 2);
+}
+
+// Holds each error-close thread after it started, before it closes, until released.
+struct HeldErrorClose {
+    static std::atomic<int> entered;
+    static std::atomic<bool> release;
+    static void Hook(VQThreadIO*)
+    {
+        ++entered;
+        while (!release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    HeldErrorClose()
+    {
+        entered = 0;
+        release = false;
+        VQThreadIO::SetErrorCloseHookForTest(&Hook);
+    }
+    ~HeldErrorClose()
+    {
+        release = true;
+        VQThreadIO::SetErrorCloseHookForTest(nullptr);
+    }
+};
+std::atomic<int> HeldErrorClose::entered{0};
+std::atomic<bool> HeldErrorClose::release{false};
+
+TEST(ThreadIO, LateErrorCloseLeavesTheNextConnectionOpen)
+{
+    DeviceLog log;
+    FakeDevice dev(&log);
+    Closed closed;
+    dev.SetOnClosed(&OnClosed, &closed);
+    HeldErrorClose held;
+    ASSERT_TRUE(dev.Open("first"));
+    dev.Fail();
+    ASSERT_TRUE(WaitFor([&] { return HeldErrorClose::entered == 1; }));
+    // The owner closes and opens again before the error close takes its turn.
+    dev.Close();
+    EXPECT_EQ(closed.calls, 1);
+    ASSERT_TRUE(dev.Open("second"));
+    HeldErrorClose::release = true;
+    dev.WaitForErrorCloses();
+
+    EXPECT_TRUE(dev.IsOpened());
+    EXPECT_EQ(closed.calls, 1);
+    EXPECT_EQ(log.releases, 1);
+    EXPECT_TRUE(log.held);
+    dev.Feed(HexBytes("5A"));
+    unsigned char b = 0;
+    ASSERT_EQ(dev.ReadBuffered(&b, 1, 3000), 1);
+    EXPECT_EQ(b, 0x5A);
+    dev.Close();
+    EXPECT_EQ(closed.calls, 2);
+}
+
+TEST(ThreadIO, HeldErrorCloseStillClosesItsOwnConnection)
+{
+    FakeDevice dev;
+    Closed closed;
+    dev.SetOnClosed(&OnClosed, &closed);
+    HeldErrorClose held;
+    ASSERT_TRUE(dev.Open("dev"));
+    dev.Fail();
+    ASSERT_TRUE(WaitFor([&] { return HeldErrorClose::entered == 1; }));
+    HeldErrorClose::release = true;
+    dev.WaitForErrorCloses();
+    EXPECT_FALSE(dev.IsOpened());
+    EXPECT_EQ(closed.calls, 1);
+}
+
+TEST(ThreadIO, ReopenDropsBytesOfTheEarlierConnection)
+{
+    FakeDevice dev;
+    ASSERT_TRUE(dev.Open("dev"));
+    dev.Feed(HexBytes("01 02 03"));
+    ASSERT_TRUE(WaitFor([&] { return dev.Buffered() == 3; }));
+    dev.Close();
+    ASSERT_TRUE(dev.Open("dev"));
+    EXPECT_EQ(dev.Buffered(), 0u);
+    dev.Feed(HexBytes("0A"));
+    unsigned char buf[4] = {};
+    ASSERT_EQ(dev.ReadBuffered(buf, 1, 3000), 1);
+    EXPECT_EQ(buf[0], 0x0A) << "an old reply was read as the new one";
+    dev.Close();
+
+    // Also when the earlier connection ended by an error close.
+    ASSERT_TRUE(dev.Open("dev"));
+    dev.Feed(HexBytes("EE EE"));
+    ASSERT_TRUE(WaitFor([&] { return dev.Buffered() == 2; }));
+    dev.Fail();
+    ASSERT_TRUE(WaitFor([&] { return !dev.IsOpened(); }));
+    dev.WaitForErrorCloses();
+    ASSERT_TRUE(dev.Open("dev"));
+    EXPECT_EQ(dev.Buffered(), 0u);
+    dev.Close();
 }
 
 TEST(ThreadIO, OpenFailsAndReleasesWhenNoThreadStarts)

@@ -129,6 +129,33 @@ TEST(TransportClose, ReopenClosesFirst)
     EXPECT_TRUE(io.IsOpened());
 }
 
+TEST(TransportClose, FailedOpenStillClosesTheOpenConnection)
+{
+    struct Row {
+        const char* what;
+        bool (*open)(ScriptedIO&);
+    };
+    const Row rows[] = {
+        {"null name", [](ScriptedIO& io) { return io.Open(nullptr); }},
+        {"null wide name", [](ScriptedIO& io) { return io.OpenW(nullptr); }},
+        {"wide name that cannot be converted", [](ScriptedIO& io) {
+             static const WChar bad[] = {0xDC00, 0};
+             return io.OpenW(bad);
+         }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        ScriptedIO io;
+        g_closedCalls = 0;
+        io.SetOnClosed(&CountClosed, nullptr);
+        ASSERT_TRUE(io.Open("x"));
+        EXPECT_FALSE(r.open(io));
+        EXPECT_FALSE(io.IsOpened());
+        EXPECT_EQ(io.BaseCloseCount(), 1);
+        EXPECT_EQ(g_closedCalls, 1);
+    }
+}
+
 // BaseClose that takes a while, to catch a second closer returning early.
 class SlowCloseIO : public ScriptedIO {
 public:
