@@ -14,6 +14,7 @@
 #include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <thread>
 #include <unistd.h>
 
@@ -23,7 +24,44 @@ void SleepOneMs() { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
 // Longest single wait: flags are looked at again after each slice even if a wake-up
 // were missed.
 constexpr int kWaitSliceMs = 100;
+
+std::atomic<AsyncFileIOBase_linux::DeviceRead> g_deviceRead{nullptr};
+
+ssize_t ReadDevice(int fd, void* buffer, size_t length)
+{
+    if (AsyncFileIOBase_linux::DeviceRead read = g_deviceRead.load())
+        return ssize_t(read(fd, buffer, length));
+    return ::read(fd, buffer, length);
+}
+
+// Raw: no output processing (0A would go out as 0D 0A), no echo of what the
+// printer sends, no line editing of its replies.
+bool MakeTerminalRaw(int fd)
+{
+    termios t{};
+    if (tcgetattr(fd, &t) != 0)
+        return false;
+    // VMIN 1: with no byte queued a read reports EAGAIN, not 0 (a hang-up).
+    cfmakeraw(&t);
+    t.c_cflag |= CLOCAL | CREAD;
+    t.c_cc[VMIN] = 1;
+    t.c_cc[VTIME] = 0;
+    return tcsetattr(fd, TCSANOW, &t) == 0;
+}
 } // namespace
+
+void AsyncFileIOBase_linux::SetDeviceReadForTest(DeviceRead read) { g_deviceRead = read; }
+
+AsyncFileIOBase_linux::DeviceUse::DeviceUse(AsyncFileIOBase_linux& owner) : io(owner)
+{
+    // Counted before closing is looked at: a close that has begun is seen here, or
+    // else it waits until this use ends.
+    ++io.deviceUsers;
+    if (!io.closing && io.opened)
+        fd = io.handle;
+}
+
+AsyncFileIOBase_linux::DeviceUse::~DeviceUse() { --io.deviceUsers; }
 
 AsyncFileIOBase_linux::AsyncFileIOBase_linux() { wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC); }
 
@@ -113,6 +151,9 @@ void AsyncFileIOBase_linux::AttachDevice(int fd)
 {
     ResetWake();
     closing = false;
+    drainAtClose = false;
+    wroteSinceOpen = false;
+    readIoErrors = 0;
     handle = fd;
 }
 
@@ -127,7 +168,15 @@ bool AsyncFileIOBase_linux::OpenWithReceiveThread(const char* path, int chunk)
         DebugOutputFormat("Open %s failed: %s\r\n", path, OpenErrorReason(errno));
         return false;
     }
+    // A USB path may name a terminal (a printer class ttyACM): its line discipline
+    // would change the bytes both ways.
+    if (isatty(fd) && !MakeTerminalRaw(fd)) {
+        DebugOutputFormat("Open %s failed: the terminal cannot be set to raw mode\r\n", path);
+        close(fd);
+        return false;
+    }
     AttachDevice(fd);
+    drainAtClose = true;
     opened = true;
     if (!StartReceiveThread(chunk)) {
         BaseClose();
@@ -153,24 +202,29 @@ int AsyncFileIOBase_linux::BaseRead(unsigned char* buffer, int length, unsigned)
     int fd = handle;
     if (length < 0 || (!buffer && length > 0))
         return -1;
-    int result;
+    bool waited = false;
     for (;;) {
-        // A close sets readCanceled before anything else: a reader it wakes ends quietly.
+        // A close sets closing and readCanceled before anything else: a reader it
+        // wakes ends quietly. A read returns as soon as bytes came, so a canceled
+        // one has read nothing.
         if (readCanceled || stopRequested || closing) {
-            Text("Read canceled by application. Readed bytes %d.\r\n", 0);
+            if (waited)
+                Text("Read canceled by application. Readed bytes %d.\r\n", 0);
             return 0;
         }
         if (fd < 0 || !opened) {
             Text("Read exit on closed\r\n");
-            result = -1;
             break;
         }
-        ssize_t n = read(fd, buffer, size_t(length));
-        if (n > 0)
+        ssize_t n = ReadDevice(fd, buffer, size_t(length));
+        if (n > 0) {
+            readIoErrors = 0;
             return int(n);
+        }
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            waited = true;
             WaitFor(fd, POLLIN, kWaitSliceMs);
             continue;
         }
@@ -181,11 +235,21 @@ int AsyncFileIOBase_linux::BaseRead(unsigned char* buffer, int length, unsigned)
             SleepOneMs();
             return 0;
         }
-        result = -1;
+        if (err == EINVAL) {
+            // usblp answers so on an interface that cannot send anything back: the
+            // printer is still there to be written to.
+            readEnd = true;
+            return -1;
+        }
+        // usblp reports one failed transfer as EIO and goes on with the next.
+        if (err == EIO && ++readIoErrors < 2) {
+            SleepOneMs();
+            continue;
+        }
         break;
     }
     error = true;
-    return result;
+    return -1;
 }
 
 int AsyncFileIOBase_linux::BaseWrite(const unsigned char* data, int length, unsigned timeout)
@@ -198,18 +262,16 @@ int AsyncFileIOBase_linux::WriteWithDeadlines(const unsigned char* data, int len
 {
     if (length < 0 || (!data && length > 0))
         return -1;
-    ++activeWriters;
-    struct Leave {
-        std::atomic<int>& n;
-        ~Leave() { --n; }
-    } leave{activeWriters};
-    int fd = handle;
-    if (fd < 0 || !opened || closing) {
+    DeviceUse use(*this);
+    const int fd = use.fd;
+    if (fd < 0) {
         Text("Write exit on closed\r\n");
         return -1;
     }
     if (length == 0)
         return 0;
+    lastWriteTimeout = timeout;
+    wroteSinceOpen = true;
     const uint64_t start = MonotonicMs();
     int done = 0;
     bool waitedReady = false;
@@ -251,16 +313,37 @@ int AsyncFileIOBase_linux::WriteWithDeadlines(const unsigned char* data, int len
     }
 }
 
+void AsyncFileIOBase_linux::WaitForWriteCompletion(int fd)
+{
+    const unsigned bound = lastWriteTimeout;
+    MsDeadline deadline(bound);
+    for (;;) {
+        // Not WaitFor: the wake-up is already set by the close.
+        pollfd p{fd, POLLOUT, 0};
+        int n = poll(&p, 1, int(std::min<unsigned>(deadline.Remaining(), 0x7FFFFFFF)));
+        if (n < 0 && errno == EINTR)
+            continue;
+        // Ready, or the device is gone (POLLERR, POLLHUP): nothing to wait for.
+        if (n != 0)
+            return;
+        Text("Close: last write not completed within %u ms\r\n", bound);
+        return;
+    }
+}
+
 void AsyncFileIOBase_linux::BaseClose()
 {
-    readCanceled = true;
+    // closing first: whoever sees readCanceled also sees closing.
     closing = true;
+    readCanceled = true;
     Wake();
     StopReceiveThread();
-    while (activeWriters.load() > 0)
+    while (deviceUsers.load() > 0)
         SleepOneMs();
     int fd = handle.exchange(-1);
     if (fd >= 0) {
+        if (drainAtClose && wroteSinceOpen)
+            WaitForWriteCompletion(fd);
         close(fd);
         Log("Closed\r\n");
     }

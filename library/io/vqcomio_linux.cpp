@@ -98,7 +98,8 @@ bool VQComIO_linux::ConfigureLine(int fd, int baudRate, int dataBits, int parity
     if ((now.c_cflag & cmask) != (t.c_cflag & cmask) || (now.c_iflag & imask) != (t.c_iflag & imask) ||
         now.c_cc[VMIN] != 0 || now.c_cc[VTIME] != 0 || (now.c_lflag & (ICANON | ECHO)) != 0)
         return false;
-    if (GetLineSpeed(fd) != baudRate)
+    // Only the speed may differ a little: converters round it to what they achieve.
+    if (!LineSpeedFits(baudRate, GetLineSpeed(fd)))
         return false;
 
     tcflush(fd, TCIOFLUSH);
@@ -153,10 +154,12 @@ bool VQComIO_linux::BaseOpen(const char* name, int baudRate, int dataBits, int p
 
 bool VQComIO_linux::SetBaudrate(int baudRate)
 {
-    int fd = handle;
-    if (fd < 0 || !opened || baudRate <= 0)
+    // The writers' guard: an error close cannot release the descriptor (and the
+    // system hand its number to another file) under the ioctls.
+    DeviceUse use(*this);
+    if (use.fd < 0 || baudRate <= 0)
         return false;
-    if (!SetLineSpeed(fd, baudRate) || GetLineSpeed(fd) != baudRate)
+    if (!SetLineSpeed(use.fd, baudRate) || !LineSpeedFits(baudRate, GetLineSpeed(use.fd)))
         return false;
     baud = baudRate;
     return true;

@@ -16,10 +16,12 @@ public:
     using VQComIO::OpenW;
 
     // Three tries 500 ms apart; false when the port cannot be opened or its line
-    // settings (speed, data bits, parity, stop bits, flow) did not take effect.
+    // settings (data bits, parity, stop bits, flow; the speed within 2 %) did not
+    // take effect.
     bool BaseOpen(const char* name, int baudRate, int dataBits, int parity, int stopBits,
                   int flowControl) override;
-    // True only when the port is open and reads back the new speed.
+    // True only when the port is open (not closing) and reads back the new speed
+    // (within 2 %).
     bool SetBaudrate(int baudRate) override;
     // Reads what is queued; a port that no longer answers sets error.
     int BaseRead(unsigned char* buffer, int length, unsigned timeout) override;

@@ -2,6 +2,7 @@
 // against a fixture sysfs tree whose usblp nodes are ptys.
 #include "debuglog.h"
 #include "findusbprinterpath.h"
+#include "heldreceive.h"
 #include "hexbytes.h"
 #include "ptypair.h"
 #include "quillomat.h"
@@ -17,10 +18,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <deque>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
+#include <mutex>
 #include <regex>
 #include <sys/stat.h>
 #include <thread>
@@ -177,6 +181,190 @@ TEST(UsbPath, SetLogDirStartsANewFileAndNullStops)
     ASSERT_TRUE(usb.Open(pty.SlavePath().c_str()));
     usb.Close();
     EXPECT_EQ(LogText(dir.Path()), before);
+}
+
+// Every read of the device engine goes through here while one exists: the errors
+// queued are returned first (one per read), then reads reach the device again. A
+// usblp node's errors cannot be made on a pty.
+class ScriptedReadErrors {
+public:
+    explicit ScriptedReadErrors(std::initializer_list<int> errors)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        queued.assign(errors.begin(), errors.end());
+        calls = 0;
+        AsyncFileIOBase_linux::SetDeviceReadForTest(&Read);
+    }
+    ~ScriptedReadErrors() { AsyncFileIOBase_linux::SetDeviceReadForTest(nullptr); }
+    static int Calls() { return calls; }
+
+private:
+    static long Read(int fd, void* buffer, unsigned long length)
+    {
+        ++calls;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (!queued.empty()) {
+                errno = queued.front();
+                queued.pop_front();
+                return -1;
+            }
+        }
+        return long(::read(fd, buffer, length));
+    }
+    static std::mutex mutex;
+    static std::deque<int> queued;
+    static std::atomic<int> calls;
+};
+std::mutex ScriptedReadErrors::mutex;
+std::deque<int> ScriptedReadErrors::queued;
+std::atomic<int> ScriptedReadErrors::calls{0};
+
+size_t CountOf(const std::string& text, const std::string& what)
+{
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
+        ++n;
+    return n;
+}
+
+TEST(UsbPath, PrinterWithoutAWayBackStaysOpenForWriting)
+{
+    PtyPair pty;
+    ScriptedReadErrors reads({EINVAL});
+    VQUsbIO_linux usb;
+    std::atomic<int> closes{0};
+    usb.SetOnClosed([](void* user) { ++*static_cast<std::atomic<int>*>(user); }, &closes);
+    ASSERT_TRUE(usb.Open(pty.SlavePath().c_str()));
+    ASSERT_TRUE(WaitUntil([&] { return usb.IsReadEnd() || !usb.IsOpened(); }));
+    EXPECT_TRUE(usb.IsOpened());
+    EXPECT_FALSE(usb.IsError());
+    EXPECT_TRUE(WaitUntil([&] { return !usb.IsReceiveThreadAlive(); }));
+    Bytes out = HexBytes("1B 40 41 42");
+    EXPECT_EQ(usb.Write(out.data(), int(out.size()), 1000), int(out.size()));
+    EXPECT_EQ(ToHex(pty.ReadMaster(out.size())), ToHex(out));
+    unsigned char b = 0;
+    EXPECT_EQ(usb.Read(&b, 1, 1000), -1) << "nothing can be read from this printer";
+    EXPECT_EQ(closes.load(), 0);
+    usb.Close();
+    EXPECT_EQ(closes.load(), 1);
+}
+
+TEST(UsbPath, OneReadErrorIsRetriedTwoInARowClose)
+{
+    {
+        PtyPair pty;
+        ScriptedReadErrors reads({EIO});
+        VQUsbIO_linux usb;
+        ASSERT_TRUE(usb.Open(pty.SlavePath().c_str()));
+        // The second read is the retry: the connection has survived the first.
+        ASSERT_TRUE(WaitUntil([] { return ScriptedReadErrors::Calls() >= 2; }));
+        EXPECT_TRUE(usb.IsOpened());
+        EXPECT_FALSE(usb.IsError());
+        pty.WriteMaster(HexBytes("53 01 02"));
+        unsigned char buffer[3] = {};
+        EXPECT_EQ(usb.ReadFully(buffer, 3, 3000), 3);
+        EXPECT_EQ(ToHex(buffer, 3), "53 01 02");
+        usb.Close();
+    }
+    {
+        PtyPair pty;
+        ScriptedReadErrors reads({EIO, EIO});
+        VQUsbIO_linux usb;
+        std::atomic<int> closes{0};
+        usb.SetOnClosed([](void* user) { ++*static_cast<std::atomic<int>*>(user); }, &closes);
+        // The error close may already have run when the open returns.
+        usb.Open(pty.SlavePath().c_str());
+        EXPECT_TRUE(WaitUntil([&] { return closes == 1 && !usb.IsOpened(); }));
+    }
+}
+
+TEST(UsbPath, CancelIsLoggedOnlyForAReadThatWasWaiting)
+{
+    const std::string canceled = "Read canceled by application. Readed bytes 0.\r\n";
+    TempDir dir;
+    PtyPair pty;
+    ScriptedReadErrors reads({});
+    VQUsbIO_linux usb;
+    usb.SetLogDir(dir.Path().c_str());
+    ASSERT_TRUE(usb.Open(pty.SlavePath().c_str()));
+    // The receive thread has read the silent printer once: it is waiting now.
+    ASSERT_TRUE(WaitUntil([] { return ScriptedReadErrors::Calls() >= 1; }));
+    usb.Close();
+    EXPECT_EQ(CountOf(LogText(dir.Path()), canceled), 1u) << LogText(dir.Path());
+
+    // A read that begins once the close has begun was never waiting: no text.
+    HeldReceive held;
+    usb.SetOnReceived(&HeldReceive::OnReceived, &held);
+    ASSERT_TRUE(usb.Open(pty.SlavePath().c_str()));
+    pty.WriteMaster(HexBytes("41"));
+    ASSERT_TRUE(WaitUntil([&] { return held.entered.load(); }));
+    std::thread closer([&] { usb.Close(); });
+    ASSERT_TRUE(WaitUntil([&] { return usb.IsReadCanceled(); }));
+    unsigned char buffer[8];
+    EXPECT_EQ(usb.BaseRead(buffer, 8, 0), 0);
+    held.Release();
+    closer.join();
+    EXPECT_EQ(CountOf(LogText(dir.Path()), canceled), 1u) << LogText(dir.Path());
+}
+
+TEST(UsbPath, TerminalNodeCarriesBytesUnchangedAndEchoesNothing)
+{
+    PtyPair pty(false);  // a terminal as the system sets it up, as a ttyACM node is
+    VQUsbIO_linux usb;
+    ASSERT_TRUE(usb.Open(pty.SlavePath().c_str()));
+    Bytes out = HexBytes("1B 40 41 0A 42 0D 0A 09 7F 00");
+    ASSERT_EQ(usb.Write(out.data(), int(out.size()), 1000), int(out.size()));
+    EXPECT_EQ(ToHex(pty.ReadMaster(out.size())), ToHex(out));
+
+    Bytes in = HexBytes("53 0D 41 0A 7F 00 0D");
+    pty.WriteMaster(in);
+    unsigned char buffer[7] = {};
+    EXPECT_EQ(usb.ReadFully(buffer, 7, 3000), 7);
+    EXPECT_EQ(ToHex(buffer, 7), ToHex(in));
+    // Nothing of the reply went back to the printer: the next bytes it sees are these.
+    Bytes marker = HexBytes("1D 56 00");
+    ASSERT_EQ(usb.Write(marker.data(), int(marker.size()), 1000), int(marker.size()));
+    EXPECT_EQ(ToHex(pty.ReadMaster(marker.size())), ToHex(marker));
+    usb.Close();
+}
+
+TEST(UsbPath, CloseWaitsForTheLastWriteAndLogsWhenItDoesNotComplete)
+{
+    TempDir dir;
+    PtyPair pty;
+    VQUsbIO_linux usb;
+    usb.SetLogDir(dir.Path().c_str());
+    ASSERT_TRUE(usb.Open(pty.SlavePath().c_str()));
+    // Nobody reads the master: the line fills, the write returns at its timeout
+    // with the rest still queued, and the close gives it that long again.
+    Bytes big(1 << 20, 0x55);
+    int n = usb.Write(big.data(), int(big.size()), 300);
+    ASSERT_GE(n, 0);
+    ASSERT_LT(n, int(big.size()));
+    auto start = std::chrono::steady_clock::now();
+    usb.Close();
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GE(ms, 290);
+    EXPECT_NE(LogText(dir.Path()).find("Close: last write not completed within 300 ms\r\n"), std::string::npos)
+        << LogText(dir.Path());
+
+    // A printer that takes what was written: the close neither waits long nor complains.
+    TempDir other;
+    usb.SetLogDir(other.Path().c_str());
+    PtyPair drained;
+    ASSERT_TRUE(usb.Open(drained.SlavePath().c_str()));
+    Bytes job(64 * 1024, 0x2A);
+    Bytes got;
+    std::thread printer([&] { got = drained.ReadMaster(job.size(), 10000); });
+    EXPECT_EQ(usb.Write(job.data(), int(job.size()), 10000), int(job.size()));
+    start = std::chrono::steady_clock::now();
+    usb.Close();
+    ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    printer.join();
+    EXPECT_EQ(got.size(), job.size());
+    EXPECT_LT(ms, 5000);
+    EXPECT_EQ(LogText(other.Path()).find("not completed"), std::string::npos);
 }
 
 // The standard fixture with a pty behind each usblp node.

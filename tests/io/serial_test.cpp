@@ -1,4 +1,5 @@
 // The serial transport on pseudo-terminals.
+#include "heldreceive.h"
 #include "hexbytes.h"
 #include "ptypair.h"
 #include "sysfstree.h"
@@ -192,6 +193,71 @@ TEST(SerialPort, SetBaudrateAppliesToTheOpenPortOnly)
     EXPECT_EQ(GetLineSpeed(pty.Slave()), 921600);
     com.Close();
     EXPECT_FALSE(com.SetBaudrate(9600));
+}
+
+// Reports the speed in effect off by g_speedPermille, as a USB serial converter
+// reports the rate its divider achieves.
+std::atomic<int> g_speedPermille{0};
+int AdapterSpeed(int, int actual) { return int(actual + int64_t(actual) * g_speedPermille / 1000); }
+
+struct AdapterRounding {
+    AdapterRounding() { SetLineSpeedReaderForTest(&AdapterSpeed); }
+    ~AdapterRounding()
+    {
+        SetLineSpeedReaderForTest(nullptr);
+        g_speedPermille = 0;
+    }
+};
+
+TEST(SerialPort, SpeedRoundedByTheAdapterWithinTwoPercentIsAccepted)
+{
+    FastRetries fast;
+    AdapterRounding adapter;
+    struct Row {
+        int permille;
+        bool accepted;
+    };
+    const Row rows[] = {{0, true}, {16, true}, {-16, true}, {20, true}, {-20, true}, {21, false}, {-25, false}, {100, false}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE("read back off by " + std::to_string(r.permille) + " permille");
+        g_speedPermille = r.permille;
+        PtyPair pty(false);
+        VQComIO_linux com;
+        EXPECT_EQ(com.Open(pty.SlavePath().c_str(), 115200, 8, 0, 0, 0), r.accepted);
+        g_speedPermille = 0;
+        if (!com.IsOpened())
+            continue;
+        g_speedPermille = r.permille;
+        EXPECT_EQ(com.SetBaudrate(57600), r.accepted);
+        g_speedPermille = -r.permille;
+        EXPECT_EQ(com.SetBaudrate(230400), r.accepted);
+        com.Close();
+    }
+    // Only the speed has a tolerance: a pty that keeps 8 data bits still fails a 7-bit open.
+    g_speedPermille = 16;
+    PtyPair pty(false);
+    VQComIO_linux com;
+    EXPECT_FALSE(com.Open(pty.SlavePath().c_str(), 115200, 7, 0, 0, 0));
+}
+
+TEST(SerialPort, SetBaudrateKeepsOffADescriptorBeingClosed)
+{
+    PtyPair pty(false);
+    VQComIO_linux com;
+    HeldReceive held;
+    com.SetOnReceived(&HeldReceive::OnReceived, &held);
+    ASSERT_TRUE(com.Open(pty.SlavePath().c_str(), 9600, 8, 0, 0, 0));
+    pty.WriteMaster(HexBytes("41"));
+    ASSERT_TRUE(WaitUntil([&] { return held.entered.load(); }));
+    // The close has begun and waits for the receive thread; its descriptor is
+    // about to be released, and its number may go to another file at once.
+    std::thread closer([&] { com.Close(); });
+    ASSERT_TRUE(WaitUntil([&] { return com.IsReadCanceled(); }));
+    EXPECT_FALSE(com.SetBaudrate(57600));
+    EXPECT_EQ(GetLineSpeed(pty.Slave()), 9600);
+    held.Release();
+    closer.join();
+    EXPECT_FALSE(com.IsOpened());
 }
 
 TEST(SerialPort, SecondOpenIsRefused)
