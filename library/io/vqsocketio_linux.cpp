@@ -19,6 +19,7 @@ bool VQSocketIO_linux::CreateSocket(int type)
     int fd = ::socket(AF_INET, type | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return false;
+    std::lock_guard<std::mutex> owner(ownerMutex);
     std::unique_lock<std::shared_mutex> lock(socketMutex);
     socket = fd;
     return true;
@@ -26,11 +27,17 @@ bool VQSocketIO_linux::CreateSocket(int type)
 
 void VQSocketIO_linux::CloseSocket()
 {
+    std::lock_guard<std::mutex> owner(ownerMutex);
+    const int fd = socket;
+    if (fd < 0)
+        return;
+    // A recvfrom or send without a timeout holds socketMutex until it returns:
+    // shut down first, without the lock, so that it does (an unconnected UDP
+    // socket answers ENOTCONN but still wakes its reader).
+    ::shutdown(fd, SHUT_RDWR);
     std::unique_lock<std::shared_mutex> lock(socketMutex);
-    if (socket >= 0) {
-        ::close(socket);
-        socket = -1;
-    }
+    ::close(fd);
+    socket = -1;
 }
 
 bool VQSocketIO_linux::FinishThreadedOpen()

@@ -3,6 +3,7 @@
 #include "vqsocketio.h"
 
 #include <atomic>
+#include <mutex>
 #include <shared_mutex>
 
 class VQSocketIO_linux : public virtual VQSocketIO {
@@ -25,7 +26,8 @@ public:
 protected:
     // A new socket of the type (SOCK_STREAM or SOCK_DGRAM); false when none is made.
     bool CreateSocket(int type);
-    // Closes the descriptor, if any, and marks it invalid.
+    // Closes the descriptor, if any, and marks it invalid. The socket is shut down
+    // first, so that a call blocked on it without a timeout returns and lets go.
     void CloseSocket();
     // The last step of a threaded open: opened, receive thread started. False (and
     // the socket closed) when the thread could not be started.
@@ -44,5 +46,8 @@ protected:
     };
 
     std::shared_mutex socketMutex;
+    // Serialises the owners of the descriptor (create and close), so the number a
+    // close shuts down without socketMutex cannot be closed and reused meanwhile.
+    std::mutex ownerMutex;
     std::atomic<int> socket{-1};
 };

@@ -52,6 +52,9 @@ bool VQTcpClientIO_linux::ConnectWithin(uint32_t address, int port, int timeoutM
 bool VQTcpClientIO_linux::BaseOpen(const char* localAddress, const char* host, int port, int timeout)
 {
     BeginOpen();
+    // No time at all would fail every connect that is not answered at once.
+    if (timeout <= 0)
+        timeout = kDefaultOpenTimeoutMs;
     if (port < 0 || port > 65535)
         return false;
     uint32_t address = 0;

@@ -10,8 +10,9 @@ public:
     ~VQTcpClientIO_linux() override;
 
     using VQTcpClientIO::BaseOpen;
-    // Connects without blocking past the timeout; false when the host does not
-    // parse or resolve, the bind or connect fails, or no receive thread starts.
+    // Connects without blocking past the timeout (0 or less: 5000 ms); false when the
+    // host does not parse or resolve, the bind or connect fails, or no receive
+    // thread starts.
     bool BaseOpen(const char* localAddress, const char* host, int port, int timeout) override;
     int socket_send(const char* data, int length) override;
     int socket_recv(char* buffer, int length) override;

@@ -1,6 +1,7 @@
 // TCP and UDP transports against peers on the loopback network (127.0.0.0/8 only).
 #include "hexbytes.h"
 #include "rundetached.h"
+#include "syscallwait.h"
 #include "vqtcpclientio_linux.h"
 #include "vqudpclientio_linux.h"
 
@@ -9,6 +10,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -384,23 +386,30 @@ TEST(TcpClient, SilentPrinterIsClosedByForceAfterTheWait)
     EXPECT_TRUE(SeesClose(peer.fd));
 }
 
-TEST(TcpClient, ConnectIsBoundedByTheTimeout)
+// Connects to a listener that does not accept until its queue is full: further
+// connection attempts then get no answer at all. The last client is the one left
+// unanswered. False when the system answers every attempt.
+bool FillAcceptQueue(const TcpPrinter& printer, std::vector<Fd>* queued)
 {
-    // A listener that never accepts: once its queue is full, further connection
-    // attempts get no answer at all.
-    TcpPrinter printer(0, 0);
-    ASSERT_TRUE(printer.Ok());
-    std::vector<Fd> queued;
-    bool full = false;
-    for (int i = 0; i < 16 && !full; ++i) {
+    for (int i = 0; i < 16; ++i) {
         Fd c(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
         sockaddr_in sa = Loopback("127.0.0.1", printer.port);
         ::connect(c.fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
         pollfd p{c.fd, POLLOUT, 0};
-        full = ::poll(&p, 1, 300) == 0;
-        queued.push_back(std::move(c));
+        bool full = ::poll(&p, 1, 300) == 0;
+        queued->push_back(std::move(c));
+        if (full)
+            return true;
     }
-    if (!full)
+    return false;
+}
+
+TEST(TcpClient, ConnectIsBoundedByTheTimeout)
+{
+    TcpPrinter printer(0, 0);
+    ASSERT_TRUE(printer.Ok());
+    std::vector<Fd> queued;
+    if (!FillAcceptQueue(printer, &queued))
         GTEST_SKIP() << "this system answers every connection attempt";
     TestTcp io;
     auto start = Clock::now();
@@ -410,6 +419,39 @@ TEST(TcpClient, ConnectIsBoundedByTheTimeout)
     EXPECT_LE(ms, 5000);
     EXPECT_FALSE(io.IsOpened());
     EXPECT_EQ(io.Fd(), -1);
+}
+
+TEST(TcpClient, OpenWithoutATimeoutWaitsTheDefaultBound)
+{
+    TcpPrinter printer(0, 0);
+    ASSERT_TRUE(printer.Ok());
+    std::vector<Fd> queued;
+    if (!FillAcceptQueue(printer, &queued))
+        GTEST_SKIP() << "this system answers every connection attempt";
+    queued.back().Reset();  // its retries would compete for the place made below
+    TestTcp io;
+    std::atomic<int> tid{0};
+    std::atomic<bool> done{false};
+    std::atomic<bool> opened{false};
+    std::thread opener([&] {
+        tid = CurrentThreadId();
+        opened = io.Open(nullptr, "127.0.0.1", printer.port, 0);
+        done = true;
+    });
+    // The first attempt went unanswered, as on a network with any delay, and the
+    // open waits: the printer now takes the queued connections, and the retry of
+    // the attempt is answered.
+    EXPECT_TRUE(WaitFor([&] { return done || (tid != 0 && InSyscall(tid, {SYS_poll, SYS_ppoll})); }));
+    while (!done) {
+        Fd taken = printer.Accept(50);
+        if (taken.fd >= 0)
+            queued.push_back(std::move(taken));
+    }
+    opener.join();
+    EXPECT_TRUE(opened) << "a timeout of 0 gave the connect no time";
+    EXPECT_TRUE(io.IsOpened());
+    queued.clear();  // the printer closes its side: the close need not wait
+    io.Close();
 }
 
 TEST(TcpClient, RefusedConnectionFails)
@@ -746,6 +788,41 @@ TEST(UdpClient, UnthreadedOpenLeavesReadingToTheCaller)
     EXPECT_FALSE(io.IsError());
     io.Close();
     EXPECT_EQ(io.Write(&b, 1, 100), -1);
+}
+
+TEST(UdpClient, CloseEndsARecvfromThatWaitsWithoutTimeout)
+{
+    TestUdp io;
+    ASSERT_TRUE(io.OpenUnthreaded("127.0.0.1", 0, "127.0.0.1", 9));
+    ASSERT_TRUE(io.SetRecvTimeout(0));  // no limit
+    const int port = PortOf(io.Fd());
+    std::atomic<int> tid{0};
+    std::atomic<bool> returned{false};
+    std::atomic<int> result{1};
+    std::thread reader([&] {
+        tid = CurrentThreadId();
+        char buffer[16];
+        result = io.socket_recvfrom(buffer, sizeof buffer, nullptr, nullptr);
+        returned = true;
+    });
+    ASSERT_TRUE(WaitFor([&] { return tid != 0 && InSyscall(tid, {SYS_recvfrom}); }));
+    std::atomic<bool> closed{false};
+    std::thread closer([&] {
+        io.Close();
+        closed = true;
+    });
+    const bool ended = WaitFor([&] { return closed && returned; }, 10000);
+    if (!ended) {
+        // Let the test end: a datagram releases the reader, and with it the close.
+        UdpPeer nudge;
+        nudge.SendTo(HexBytes("00"), port);
+    }
+    closer.join();
+    reader.join();
+    EXPECT_TRUE(ended) << "the close waited behind a recvfrom without timeout";
+    EXPECT_EQ(result, 0);
+    EXPECT_FALSE(io.IsOpened());
+    EXPECT_EQ(io.Fd(), -1);
 }
 
 TEST(UdpClient, DestroyedWhileOpenDoesNotHang)
