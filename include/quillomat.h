@@ -447,6 +447,25 @@ ZK_API int ZK_Qrcode_GetQrcodeWidth(const char* text, int version, int level);
  * nothing written, on a failure or when capacity (bytes) is below width × width × 4. */
 ZK_API int ZK_Qrcode_GetQrcodeRGBAData(const char* text, int version, int level, unsigned light, unsigned dark,
                                        unsigned* pixels, int capacity, int* width, int* height);
+/* JBIG (T.85) images. Pixels: width x height in a format (1 1-bit MSB first, 2 1-bit LSB
+ * first, 3 grey, 4 RGB, 5 BGR, 6 ARGB, 7 RGBA, 8 ABGR, 9 BGRA; 1 = black, alpha over
+ * white), stride bytes from one row to the next (at least one row), binarised by
+ * method (0 ordered dither, 1 mean threshold, 2 error diffusion); reserved is not read.
+ * Length of the stream they code to; 0 when they cannot be converted. */
+ZK_API int ZK_Image_GetCompressToJBIGDataLength(const void* pixels, int reserved, int width, int height, int stride,
+                                                int format, int method);
+/* Writes that stream: its length, or 0 when it does not fit whole into capacity bytes
+ * or the pixels cannot be converted. */
+ZK_API int ZK_Image_GetCompressToJBIGDataBytes(const void* pixels, int reserved, int width, int height, int stride,
+                                               int format, int method, unsigned char* destination, int capacity);
+/* 1 when a T.85 stream decodes whole with a width and height, written to both outputs;
+ * 0 and 0 otherwise. Streams up to 10 920 dots wide whose width x height x 4 fits an int. */
+ZK_API int ZK_Image_DecodeImageSizeFromJBIGData(const unsigned char* data, int length, int* width, int* height);
+/* Decodes into width x height 32-bit values, row by row: colour1 for black dots, colour0
+ * for white. pixels must hold the size ZK_Image_DecodeImageSizeFromJBIGData reports.
+ * 1 when decoded, with the size in the outputs; 0 with 0 and 0 otherwise. */
+ZK_API int ZK_Image_DecodeRGBAImageFromJBIGData(const unsigned char* data, int length, unsigned colour0,
+                                                unsigned colour1, unsigned* pixels, int* width, int* height);
 
 /* ---- Logging ------------------------------------------------------------ */
 

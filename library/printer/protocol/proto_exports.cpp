@@ -3,6 +3,7 @@
 #include "protoexchange.h"
 #include "quillomat.h"
 #include "receivedispatcher.h"
+#include "wholefile.h"
 
 #include <cerrno>
 #include <chrono>
@@ -88,32 +89,6 @@ int WriteTwoTexts(void* handle, uint16_t subCommand, const char* first, const ch
     data.insert(data.end(), second, second + b);
     data.push_back(0);
     return WriteSettingPackage(handle, subCommand, data);
-}
-
-bool ReadWholeFile(const char* path, std::vector<unsigned char>* out)
-{
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat st {};
-    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
-              uint64_t(st.st_size) <= kMaxFirmwareBytes;
-    if (ok) {
-        out->resize(size_t(st.st_size));
-        size_t done = 0;
-        while (done < out->size()) {
-            ssize_t n = read(fd, out->data() + done, out->size() - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            done += size_t(n);
-        }
-        // A file that shrank meanwhile is not sent as a truncated image.
-        ok = done == out->size();
-    }
-    close(fd);
-    return ok;
 }
 
 template <class Fn>
@@ -372,7 +347,7 @@ extern "C" ZK_API int ZK_Proto_UpdateProgramFromFile(void* handle, const char* p
         if (!ref)
             return 0;
         std::vector<unsigned char> image;
-        if (!ReadWholeFile(path, &image))
+        if (!ReadWholeFile(path, kMaxFirmwareBytes, &image))
             return 0;
         return ZK_Proto_UpdateProgramFromData(handle, image.data(), image.size(), cancel, progress, user);
     });

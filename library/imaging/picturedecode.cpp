@@ -1,0 +1,355 @@
+#include "picturedecode.h"
+
+#include "wholefile.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include <stb_image.h>
+
+namespace {
+
+constexpr size_t kFileHeaderBytes = 14;
+constexpr size_t kInfoFieldsEnd = kFileHeaderBytes + 20;  // up to and with the compression
+
+bool PictureSizeAllowed(int64_t width, int64_t height)
+{
+    return width >= 1 && height >= 1 && width <= kMaxPictureSide && height <= kMaxPictureSide &&
+           width * height <= kMaxPictureDots;
+}
+
+uint16_t Le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint32_t Le32(const unsigned char* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+
+bool Take16(BmpReader& r, uint16_t* value)
+{
+    if (r.length < 2 || r.position > r.length - 2)
+        return false;
+    *value = Le16(r.data + r.position);
+    r.position += 2;
+    return true;
+}
+
+bool Take32(BmpReader& r, uint32_t* value)
+{
+    if (r.length < 4 || r.position > r.length - 4)
+        return false;
+    *value = Le32(r.data + r.position);
+    r.position += 4;
+    return true;
+}
+
+// Header fields of a bitmap, whatever its depth or compression: false when the
+// bytes are no bitmap or the fields run past the length.
+bool ReadBmpHeaders(BmpReader& r)
+{
+    if (!ReadBmpFileHeader(r) || !ReadBmpInfoHeader(r) || r.width <= 0 || r.height == 0 || r.height == INT32_MIN)
+        return false;
+    r.absHeight = r.height < 0 ? -int64_t(r.height) : int64_t(r.height);
+    r.stride = ((int64_t(r.width) * r.bitsPerPixel + 31) / 32) * 4;
+    r.outputRowBytes = int64_t(r.width) * 3;
+    return true;
+}
+
+bool PixelDataFits(const BmpReader& r)
+{
+    return uint64_t(r.pixelOffset) + uint64_t(r.stride) * uint64_t(r.absHeight) <= uint64_t(r.length);
+}
+
+// Debian's stb_image fills a missing tail of an uncompressed bitmap with zeros and
+// reports success: such a file is refused here instead of printed with a black block.
+bool TruncatedBitmap(const unsigned char* data, size_t length)
+{
+    BmpReader r;
+    r.data = data;
+    r.length = length;
+    if (!ReadBmpHeaders(r) || (r.compression != 0 && r.compression != 3 /* bit fields, stored uncompressed */))
+        return false;
+    return !PixelDataFits(r);
+}
+
+struct StbFree {
+    void operator()(unsigned char* p) const { stbi_image_free(p); }
+};
+using StbPicture = std::unique_ptr<unsigned char, StbFree>;
+
+// stb_image's RGB decode, after the checks it does not make itself.
+StbPicture DecodeWithStb(const unsigned char* data, size_t length, int* width, int* height, int* components)
+{
+    if (!data || length == 0 || length > size_t(INT_MAX) || TruncatedBitmap(data, length))
+        return nullptr;
+    int w = 0, h = 0, c = 0;
+    // The declared size first: a small file can ask stb for gigabytes.
+    if (!stbi_info_from_memory(data, int(length), &w, &h, &c) || !PictureSizeAllowed(w, h))
+        return nullptr;
+    StbPicture picture(stbi_load_from_memory(data, int(length), &w, &h, &c, 3));
+    if (!picture || !PictureSizeAllowed(w, h))
+        return nullptr;
+    *width = w;
+    *height = h;
+    *components = c;
+    return picture;
+}
+
+bool TargetAllowed(int width, int height)
+{
+    return width >= 1 && height >= 1 && int64_t(width) * height <= kMaxPictureDots;
+}
+
+constexpr size_t kMaxPictureFileBytes = size_t(INT_MAX);  // stb takes an int length
+
+} // namespace
+
+bool ReadBmpFileHeader(BmpReader& r)
+{
+    r.position = 0;
+    if (!r.data || r.length < kFileHeaderBytes || r.data[0] != 'B' || r.data[1] != 'M')
+        return false;
+    r.position = 2;
+    return Take32(r, &r.fileSize) && Take32(r, &r.reserved) && Take32(r, &r.pixelOffset);
+}
+
+bool ReadBmpInfoHeader(BmpReader& r)
+{
+    r.position = kFileHeaderBytes;
+    uint32_t width = 0, height = 0;
+    if (!Take32(r, &r.headerSize) || !Take32(r, &width) || !Take32(r, &height) || !Take16(r, &r.planes) ||
+        !Take16(r, &r.bitsPerPixel) || !Take32(r, &r.compression))
+        return false;
+    r.width = static_cast<int32_t>(width);
+    r.height = static_cast<int32_t>(height);
+    return r.position == kInfoFieldsEnd;
+}
+
+bool DecodeBmpRows(BmpReader& r)
+{
+    std::unique_ptr<unsigned char[]> row(new (std::nothrow) unsigned char[size_t(r.stride)]);
+    if (!row)
+        return false;
+    const size_t width = size_t(r.width);
+    for (int64_t i = 0; i < r.absHeight; ++i) {
+        const uint64_t at = uint64_t(r.pixelOffset) + uint64_t(i) * uint64_t(r.stride);
+        if (at + uint64_t(r.stride) > r.length)
+            return false;
+        memcpy(row.get(), r.data + at, size_t(r.stride));
+        const int64_t y = r.height > 0 ? r.absHeight - 1 - i : i;
+        unsigned char* out = r.rgb + size_t(y) * size_t(r.outputRowBytes);
+        const unsigned char* src = row.get();
+        auto paletteColour = [&](unsigned index, unsigned char* px) {
+            const unsigned char* entry = r.palette + size_t(index) * 4;
+            px[0] = entry[2];
+            px[1] = entry[1];
+            px[2] = entry[0];
+        };
+        switch (r.bitsPerPixel) {
+        case 1:
+            for (size_t x = 0; x < width; ++x)
+                paletteColour((src[x / 8] >> (7 - x % 8)) & 1, out + x * 3);
+            break;
+        case 4:
+            for (size_t x = 0; x < width; ++x)
+                paletteColour(x % 2 == 0 ? src[x / 2] >> 4 : src[x / 2] & 0x0F, out + x * 3);
+            break;
+        case 8:
+            for (size_t x = 0; x < width; ++x)
+                paletteColour(src[x], out + x * 3);
+            break;
+        default:
+            for (size_t x = 0; x < width; ++x) {
+                out[x * 3] = src[x * 3 + 2];
+                out[x * 3 + 1] = src[x * 3 + 1];
+                out[x * 3 + 2] = src[x * 3];
+            }
+            break;
+        }
+    }
+    return true;
+}
+
+unsigned char* DecodeBmpToRgb(const unsigned char* data, size_t length, int* bitsPerPixel, int* width, int* height)
+{
+    if (!data || length == 0 || !bitsPerPixel || !width || !height)
+        return nullptr;
+    BmpReader r;
+    r.data = data;
+    r.length = length;
+    if (!ReadBmpHeaders(r) || r.compression != 0)
+        return nullptr;
+    if (r.bitsPerPixel != 1 && r.bitsPerPixel != 4 && r.bitsPerPixel != 8 && r.bitsPerPixel != 24)
+        return nullptr;
+    if (!PictureSizeAllowed(r.width, r.absHeight))
+        return nullptr;
+    if (r.bitsPerPixel <= 8) {
+        // Always 2^bits entries, whatever the colours-used field says.
+        const uint64_t paletteAt = uint64_t(kFileHeaderBytes) + r.headerSize;
+        const uint64_t paletteBytes = (uint64_t(1) << r.bitsPerPixel) * 4;
+        if (paletteAt + paletteBytes > length)
+            return nullptr;
+        r.palette = data + paletteAt;
+    }
+    // All pixel rows must be there before anything is allocated.
+    if (!PixelDataFits(r))
+        return nullptr;
+    r.rgb = static_cast<unsigned char*>(malloc(size_t(r.outputRowBytes) * size_t(r.absHeight)));
+    if (!r.rgb)
+        return nullptr;
+    if (!DecodeBmpRows(r)) {
+        free(r.rgb);
+        return nullptr;
+    }
+    *bitsPerPixel = r.bitsPerPixel;
+    *width = r.width;
+    *height = int(r.absHeight);
+    return r.rgb;
+}
+
+unsigned char* RgbToMonoBitmap(const unsigned char* rgb, int width, int height, int targetWidth, int targetHeight,
+                               BinarizeMethod method, size_t* totalBytes, int* bytesPerRow)
+{
+    if (!rgb || width < 1 || height < 1 || !TargetAllowed(targetWidth, targetHeight))
+        return nullptr;
+    std::unique_ptr<unsigned char, void (*)(void*)> scaled(nullptr, free);
+    const unsigned char* source = rgb;
+    if (targetWidth != width || targetHeight != height) {
+        scaled.reset(ScaleRgbBicubic(width, height, rgb, targetWidth, targetHeight));
+        if (!scaled)
+            return nullptr;
+        source = scaled.get();
+    }
+    std::unique_ptr<unsigned char, void (*)(void*)> grey(
+        PixelsToGray(source, targetWidth, targetHeight, targetWidth * 3, ImagePixelsFormat::RGB), free);
+    if (!grey)
+        return nullptr;
+    return BinarizeGray(grey.get(), targetWidth, targetHeight, targetWidth, method, totalBytes, bytesPerRow);
+}
+
+unsigned char* ImageDataToMonoBitmap(const unsigned char* data, size_t length, int targetWidth, int targetHeight,
+                                     BinarizeMethod method, size_t* totalBytes, int* bytesPerRow)
+{
+    if (!data || length == 0 || !TargetAllowed(targetWidth, targetHeight))
+        return nullptr;
+    int bits = 0, width = 0, height = 0;
+    if (unsigned char* rgb = DecodeBmpToRgb(data, length, &bits, &width, &height)) {
+        unsigned char* mono =
+            RgbToMonoBitmap(rgb, width, height, targetWidth, targetHeight, method, totalBytes, bytesPerRow);
+        free(rgb);
+        if (mono)
+            return mono;
+    }
+    int components = 0;
+    StbPicture picture = DecodeWithStb(data, length, &width, &height, &components);
+    if (!picture)
+        return nullptr;
+    return RgbToMonoBitmap(picture.get(), width, height, targetWidth, targetHeight, method, totalBytes, bytesPerRow);
+}
+
+unsigned char* ImageFileToMonoBitmap(const char* path, int targetWidth, int targetHeight, BinarizeMethod method,
+                                     size_t* totalBytes, int* bytesPerRow)
+{
+    if (!TargetAllowed(targetWidth, targetHeight))
+        return nullptr;
+    std::vector<unsigned char> bytes;
+    if (!ReadWholeFile(path, kMaxPictureFileBytes, &bytes))
+        return nullptr;
+    return ImageDataToMonoBitmap(bytes.data(), bytes.size(), targetWidth, targetHeight, method, totalBytes,
+                                 bytesPerRow);
+}
+
+bool ImageSizeFromData(const unsigned char* data, size_t length, int* bitsPerPixel, int* width, int* height)
+{
+    int bits = 0, w = 0, h = 0;
+    if (unsigned char* rgb = DecodeBmpToRgb(data, length, &bits, &w, &h)) {
+        free(rgb);
+    } else {
+        int components = 0;
+        if (!DecodeWithStb(data, length, &w, &h, &components))
+            return false;
+        bits = components * 8;
+    }
+    if (bitsPerPixel)
+        *bitsPerPixel = bits;
+    if (width)
+        *width = w;
+    if (height)
+        *height = h;
+    return true;
+}
+
+bool ImageSizeFromFile(const char* path, int* bitsPerPixel, int* width, int* height)
+{
+    std::vector<unsigned char> bytes;
+    if (!ReadWholeFile(path, kMaxPictureFileBytes, &bytes))
+        return false;
+    return ImageSizeFromData(bytes.data(), bytes.size(), bitsPerPixel, width, height);
+}
+
+unsigned char* UnpackMonoBitmap(const unsigned char* bits, int bytesPerRow, int width, int height)
+{
+    if (!bits || width < 1 || height < 1 || bytesPerRow < (int64_t(width) + 7) / 8)
+        return nullptr;
+    unsigned char* dots = static_cast<unsigned char*>(malloc(size_t(width) * size_t(height)));
+    if (!dots)
+        return nullptr;
+    for (int y = 0; y < height; ++y) {
+        const unsigned char* row = bits + size_t(y) * size_t(bytesPerRow);
+        unsigned char* out = dots + size_t(y) * size_t(width);
+        for (int x = 0; x < width; ++x)
+            out[x] = (row[x / 8] >> (7 - x % 8)) & 1;
+    }
+    return dots;
+}
+
+unsigned char* PackColumnBitmap(const unsigned char* dots, int width, int height)
+{
+    if (!dots || width < 1 || height < 1)
+        return nullptr;
+    const size_t perColumn = (size_t(height) + 7) / 8;
+    unsigned char* columns = static_cast<unsigned char*>(calloc(size_t(width) * perColumn, 1));
+    if (!columns)
+        return nullptr;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (dots[size_t(y) * size_t(width) + size_t(x)])
+                columns[size_t(x) * perColumn + size_t(y) / 8] |= static_cast<unsigned char>(0x80u >> (y % 8));
+    return columns;
+}
+
+unsigned char* DecodeToColumnBitmap(const unsigned char* data, size_t length, int width, int height,
+                                    BinarizeMethod method, int* bytesPerColumn)
+{
+    int bytesPerRow = 0;
+    std::unique_ptr<unsigned char, void (*)(void*)> mono(
+        ImageDataToMonoBitmap(data, length, width, height, method, nullptr, &bytesPerRow), free);
+    if (!mono)
+        return nullptr;
+    std::unique_ptr<unsigned char, void (*)(void*)> dots(UnpackMonoBitmap(mono.get(), bytesPerRow, width, height),
+                                                         free);
+    if (!dots)
+        return nullptr;
+    unsigned char* columns = PackColumnBitmap(dots.get(), width, height);
+    if (columns && bytesPerColumn)
+        *bytesPerColumn = (height + 7) / 8;
+    return columns;
+}
+
+unsigned char* ImageDataToColumnBitmap(const unsigned char* data, size_t length, BinarizeMethod method,
+                                       size_t* totalBytes, int* bytesPerColumn, int* width, int* bitsPerPixel)
+{
+    int bits = 0, w = 0, h = 0;
+    if (!ImageSizeFromData(data, length, &bits, &w, &h))
+        return nullptr;
+    int perColumn = 0;
+    unsigned char* columns = DecodeToColumnBitmap(data, length, w, h, method, &perColumn);
+    if (totalBytes)
+        *totalBytes = columns ? size_t(w) * size_t(perColumn) : 0;
+    if (bytesPerColumn)
+        *bytesPerColumn = columns ? perColumn : 0;
+    if (width)
+        *width = w;
+    if (bitsPerPixel)
+        *bitsPerPixel = bits;
+    return columns;
+}

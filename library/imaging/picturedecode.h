@@ -1,0 +1,80 @@
+#pragma once
+// Picture bytes and files to RGB, to MonoBitmaps at a requested size and to the
+// column rasters of stored logos; picture sizes. Uncompressed 1, 4, 8 and 24-bit
+// bitmaps are read here, everything else by stb_image.
+//
+// Decoded RGB pictures are rows from the top, 3 bytes a pixel (red, green, blue), no
+// padding. A ColumnBitmap holds, for each column from the left, (height + 7) / 8 bytes
+// from the top, the most significant bit the topmost dot, 1 = black.
+//
+// Stateless; results are malloc blocks the caller frees, null on failure. Pictures
+// above kMaxPictureDots or with a side above kMaxPictureSide are refused before they
+// are decoded. Paths are bytes (UTF-8).
+#include <cstddef>
+#include <cstdint>
+
+#include "monobitmap.h"
+
+constexpr int64_t kMaxPictureDots = int64_t(1) << 26;
+constexpr int64_t kMaxPictureSide = 65535;
+
+// The own bitmap reader's working state for one call.
+struct BmpReader {
+    const unsigned char* data = nullptr;
+    size_t length = 0;
+    size_t position = 0;
+    uint32_t fileSize = 0, reserved = 0, pixelOffset = 0;
+    uint32_t headerSize = 0;
+    int32_t width = 0, height = 0;
+    uint16_t planes = 0, bitsPerPixel = 0;
+    uint32_t compression = 0;
+    int64_t absHeight = 0, stride = 0, outputRowBytes = 0;
+    const unsigned char* palette = nullptr;  // inside data, 4 bytes an entry
+    unsigned char* rgb = nullptr;            // the output, owned by DecodeBmpToRgb
+};
+
+// "BM" and the 14-byte file header; false when it runs past the length.
+bool ReadBmpFileHeader(BmpReader& reader);
+// The info header fields up to the compression; false when they run past the length.
+bool ReadBmpInfoHeader(BmpReader& reader);
+// Every row from the pixel offset into reader.rgb, bottom-up or top-down; false when
+// a row runs past the length.
+bool DecodeBmpRows(BmpReader& reader);
+
+// Uncompressed 1, 4, 8 or 24-bit bitmap to RGB. The outputs (all required) are written
+// only on success: bits per pixel, width and the absolute height.
+unsigned char* DecodeBmpToRgb(const unsigned char* data, size_t length, int* bitsPerPixel, int* width, int* height);
+
+// An RGB picture (stride width x 3) resampled to the target size when it differs,
+// greyed and binarised. The outputs (may be null) as BinarizeGray writes them.
+unsigned char* RgbToMonoBitmap(const unsigned char* rgb, int width, int height, int targetWidth, int targetHeight,
+                               BinarizeMethod method, size_t* totalBytes, int* bytesPerRow);
+
+// Picture bytes of any supported format to a MonoBitmap of targetWidth x targetHeight
+// (each at least 1, together at most kMaxPictureDots). A truncated bitmap is refused.
+unsigned char* ImageDataToMonoBitmap(const unsigned char* data, size_t length, int targetWidth, int targetHeight,
+                                     BinarizeMethod method, size_t* totalBytes, int* bytesPerRow);
+// The same for a regular file of at most INT_MAX bytes, read once.
+unsigned char* ImageFileToMonoBitmap(const char* path, int targetWidth, int targetHeight, BinarizeMethod method,
+                                     size_t* totalBytes, int* bytesPerRow);
+
+// True when a decoder accepted the picture; then bits per pixel (1, 4, 8, 24 from the
+// bitmap reader, stored components x 8 from stb_image), width and height (each may be
+// null) are written.
+bool ImageSizeFromData(const unsigned char* data, size_t length, int* bitsPerPixel, int* width, int* height);
+bool ImageSizeFromFile(const char* path, int* bitsPerPixel, int* width, int* height);
+
+// Picture bytes at their own size, binarised, as a ColumnBitmap. When the picture is
+// not accepted, null and no output is touched; otherwise total bytes and bytes per
+// column (0 when conversion failed), width and bits per pixel are written (each may be null).
+unsigned char* ImageDataToColumnBitmap(const unsigned char* data, size_t length, BinarizeMethod method,
+                                       size_t* totalBytes, int* bytesPerColumn, int* width, int* bitsPerPixel);
+
+// The picture at width x height (its own size) as a ColumnBitmap; *bytesPerColumn
+// (may be null) = (height + 7) / 8.
+unsigned char* DecodeToColumnBitmap(const unsigned char* data, size_t length, int width, int height,
+                                    BinarizeMethod method, int* bytesPerColumn);
+// A MonoBitmap as width x height bytes of 0 or 1, row by row.
+unsigned char* UnpackMonoBitmap(const unsigned char* bits, int bytesPerRow, int width, int height);
+// Dots of 0 or 1 (width x height, row by row) as a ColumnBitmap.
+unsigned char* PackColumnBitmap(const unsigned char* dots, int width, int height);

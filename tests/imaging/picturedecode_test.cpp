@@ -1,0 +1,300 @@
+// Picture decoding: the bitmap reader on hand-written files, the stb_image road with
+// its checks, sizes, column rasters and picture files.
+#include "hexbytes.h"
+#include "imagingtestdata.h"
+#include "picturedecode.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <stb_image_write.h>
+
+namespace {
+
+void Put16(Bytes& b, size_t at, unsigned v)
+{
+    b[at] = static_cast<unsigned char>(v);
+    b[at + 1] = static_cast<unsigned char>(v >> 8);
+}
+void Put32(Bytes& b, size_t at, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b[at + size_t(i)] = static_cast<unsigned char>(v >> (8 * i));
+}
+
+// A bitmap file with a 40-byte info header; the pixel data follows the palette.
+Bytes BmpFile(int bitsPerPixel, int32_t width, int32_t height, const Bytes& palette, const Bytes& pixels,
+              uint32_t compression = 0, uint32_t coloursUsed = 0)
+{
+    Bytes file(54);
+    file[0] = 'B';
+    file[1] = 'M';
+    const size_t offset = 54 + palette.size();
+    Put32(file, 2, uint32_t(offset + pixels.size()));
+    Put32(file, 10, uint32_t(offset));
+    Put32(file, 14, 40);
+    Put32(file, 18, uint32_t(width));
+    Put32(file, 22, uint32_t(height));
+    Put16(file, 26, 1);
+    Put16(file, 28, unsigned(bitsPerPixel));
+    Put32(file, 30, compression);
+    Put32(file, 34, uint32_t(pixels.size()));
+    Put32(file, 46, coloursUsed);
+    file.insert(file.end(), palette.begin(), palette.end());
+    file.insert(file.end(), pixels.begin(), pixels.end());
+    return file;
+}
+
+// Palette entries are blue, green, red, reserved.
+const Bytes kBlackWhite = HexBytes("00 00 00 00 FF FF FF 00");
+
+struct Rgb {
+    bool ok = false;
+    int bits = 0, width = 0, height = 0;
+    Bytes pixels;
+};
+
+Rgb Decode(const Bytes& file)
+{
+    Rgb r;
+    unsigned char* rgb = DecodeBmpToRgb(file.data(), file.size(), &r.bits, &r.width, &r.height);
+    r.ok = rgb != nullptr;
+    if (rgb)
+        r.pixels = TakeBlock(rgb, size_t(r.width) * size_t(r.height) * 3);
+    return r;
+}
+
+Bytes Repeat(const Bytes& part, int times)
+{
+    Bytes out;
+    for (int i = 0; i < times; ++i)
+        out.insert(out.end(), part.begin(), part.end());
+    return out;
+}
+
+TEST(BmpReader, PaletteDepths)
+{
+    // 13 dots: 1010101010101, then pad bits and bytes set, which are ignored.
+    Rgb one = Decode(BmpFile(1, 13, 1, kBlackWhite, HexBytes("AA AF FF FF")));
+    ASSERT_TRUE(one.ok);
+    EXPECT_EQ(one.bits, 1);
+    ASSERT_EQ(one.pixels.size(), 39u);
+    for (int x = 0; x < 13; ++x)
+        EXPECT_EQ(one.pixels[size_t(x) * 3], x % 2 == 0 ? 255 : 0) << x;
+
+    Bytes palette16 = Repeat(HexBytes("00 00 00 00"), 16);
+    const Bytes entry3 = HexBytes("30 20 10 00");
+    std::copy(entry3.begin(), entry3.end(), palette16.begin() + 12);
+    Rgb four = Decode(BmpFile(4, 3, 1, palette16, HexBytes("03 30 00 00")));
+    ASSERT_TRUE(four.ok);
+    EXPECT_EQ(four.bits, 4);
+    EXPECT_EQ(ToHex(four.pixels), "00 00 00 10 20 30 10 20 30");
+}
+
+TEST(BmpReader, EightBitsAlwaysNeed256PaletteEntries)
+{
+    // Colours used says 2, the file holds two entries and a short pixel block: the
+    // 1024 palette bytes run past the end.
+    const Bytes row = HexBytes("00 01 02 03");
+    EXPECT_FALSE(Decode(BmpFile(8, 4, 2, kBlackWhite, Repeat(row, 2), 0, 2)).ok);
+    // Enough bytes after the two entries: entries 2 and 3 come from the pixel rows
+    // (00 01 02 03: red 02, green 01, blue 00).
+    Rgb r = Decode(BmpFile(8, 4, 300, kBlackWhite, Repeat(row, 300), 0, 2));
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.bits, 8);
+    EXPECT_EQ(ToHex(Bytes(r.pixels.begin(), r.pixels.begin() + 12)), "00 00 00 FF FF FF 02 01 00 02 01 00");
+}
+
+TEST(BmpReader, BottomUpAndTopDownAgree)
+{
+    // Two rows of two pixels, 24 bits (blue, green, red), stride 8.
+    const Bytes top = HexBytes("01 02 03 04 05 06 00 00"), bottom = HexBytes("07 08 09 0A 0B 0C 00 00");
+    Bytes bottomUp = bottom, topDown = top;
+    bottomUp.insert(bottomUp.end(), top.begin(), top.end());
+    topDown.insert(topDown.end(), bottom.begin(), bottom.end());
+    Rgb a = Decode(BmpFile(24, 2, 2, {}, bottomUp)), b = Decode(BmpFile(24, 2, -2, {}, topDown));
+    ASSERT_TRUE(a.ok);
+    ASSERT_TRUE(b.ok);
+    EXPECT_EQ(a.height, 2);
+    EXPECT_EQ(b.height, 2);
+    EXPECT_EQ(ToHex(a.pixels), "03 02 01 06 05 04 09 08 07 0C 0B 0A");
+    EXPECT_EQ(a.pixels, b.pixels);
+}
+
+// What the own reader declines goes to stb_image; what is truncated goes nowhere.
+TEST(PictureDecode, DeclinedTruncatedAndHandedOn)
+{
+    const Bytes white16 = Repeat(HexBytes("FF 7F FF 7F"), 2);           // 2 x 2, 16 bits, stride 4
+    const Bytes black32 = Repeat(HexBytes("00 00 00 FF"), 4);           // 2 x 2, 32 bits
+    const Bytes rle8 = HexBytes("02 00 00 00 02 01 00 00 00 01");       // run-length rows
+    const Bytes rows24 = Repeat(HexBytes("00 00 00 00 00 00 00 00"), 2); // 2 x 2 black
+    struct Row {
+        const char* name;
+        Bytes file;
+        bool ownReader, decodes;
+        const char* bits;  // the 2 x 2 picture as a MonoBitmap at its own size
+    } rows[] = {
+        {"24 bits", BmpFile(24, 2, 2, {}, rows24), true, true, "C0 C0"},
+        {"16 bits", BmpFile(16, 2, 2, {}, white16), false, true, "00 00"},
+        {"32 bits", BmpFile(32, 2, 2, {}, black32), false, true, "C0 C0"},
+        {"run-length", BmpFile(8, 2, 2, kBlackWhite, rle8, 1, 2), false, false, ""},
+        {"24 bits, last row cut", BmpFile(24, 2, 2, {}, Bytes(rows24.begin(), rows24.end() - 1)), false, false, ""},
+        {"32 bits, last row cut", BmpFile(32, 2, 2, {}, Bytes(black32.begin(), black32.end() - 4)), false, false, ""},
+        {"16 bits, last row cut", BmpFile(16, 2, 2, {}, Bytes(white16.begin(), white16.end() - 1)), false, false, ""},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(Decode(r.file).ok, r.ownReader) << r.name;
+        int bits = 0, w = 0, h = 0;
+        EXPECT_EQ(ImageSizeFromData(r.file.data(), r.file.size(), &bits, &w, &h), r.decodes) << r.name;
+        size_t total = 0;
+        Bytes mono = TakeBlock(
+            ImageDataToMonoBitmap(r.file.data(), r.file.size(), 2, 2, BinarizeMethod::ORDERED_DITHER, &total, nullptr),
+            total);
+        EXPECT_EQ(ToHex(mono), r.bits) << r.name;
+        if (r.decodes) {
+            EXPECT_EQ(w, 2);
+            EXPECT_EQ(h, 2);
+        }
+    }
+}
+
+TEST(PictureDecode, HugeDeclaredSizesFailAtOnce)
+{
+    // 60 bytes claiming 100 000 x 100 000 at 24 bits (30 GB of pixels).
+    Bytes file = BmpFile(24, 100000, 100000, {}, Bytes(6, 0));
+    ASSERT_EQ(file.size(), 60u);
+    int bits = 0, w = 0, h = 0;
+    EXPECT_FALSE(ImageSizeFromData(file.data(), file.size(), &bits, &w, &h));
+    EXPECT_EQ(ImageDataToMonoBitmap(file.data(), file.size(), 10, 10, BinarizeMethod::ORDERED_DITHER, nullptr,
+                                    nullptr),
+              nullptr);
+    // INT_MIN rows have no absolute value.
+    Bytes intMin = BmpFile(24, 1, INT32_MIN, {}, Bytes(8, 0));
+    EXPECT_FALSE(Decode(intMin).ok);
+    // 1-bit pictures that fit in a few kilobytes but not within the limits.
+    Bytes wide = BmpFile(1, 65536, 1, kBlackWhite, Bytes(8192, 0));
+    EXPECT_FALSE(Decode(wide).ok) << "a side above 65535";
+    EXPECT_FALSE(ImageSizeFromData(wide.data(), wide.size(), &bits, &w, &h));
+    Bytes many = BmpFile(1, 65535, 1025, kBlackWhite, Bytes(size_t(8192) * 1025, 0));
+    EXPECT_FALSE(Decode(many).ok) << "over 2^26 dots";
+    EXPECT_FALSE(ImageSizeFromData(many.data(), many.size(), &bits, &w, &h));
+}
+
+void AppendTo(void* context, void* data, int size)
+{
+    Bytes* out = static_cast<Bytes*>(context);
+    out->insert(out->end(), static_cast<unsigned char*>(data), static_cast<unsigned char*>(data) + size);
+}
+
+// A 2-column picture: left half black, right half white.
+Bytes HalvesRgb(int width, int height)
+{
+    Bytes rgb(size_t(width) * size_t(height) * 3, 255);
+    for (int y = 0; y < height; ++y)
+        std::fill_n(rgb.begin() + long(size_t(y) * size_t(width) * 3), size_t(width / 2) * 3, 0);
+    return rgb;
+}
+
+TEST(PictureDecode, PngAndJpegThroughStb)
+{
+    Bytes png, jpg;
+    const Bytes rgb = HalvesRgb(200, 100);
+    ASSERT_TRUE(stbi_write_png_to_func(AppendTo, &png, 200, 100, 3, rgb.data(), 600));
+    ASSERT_TRUE(stbi_write_jpg_to_func(AppendTo, &jpg, 200, 100, 3, rgb.data(), 90));
+    for (const Bytes* file : {&png, &jpg}) {
+        int bits = 0, w = 0, h = 0;
+        ASSERT_TRUE(ImageSizeFromData(file->data(), file->size(), &bits, &w, &h));
+        EXPECT_EQ(bits, 24);
+        EXPECT_EQ(w, 200);
+        EXPECT_EQ(h, 100);
+        size_t total = 0;
+        int bpr = 0;
+        Bytes mono = TakeBlock(
+            ImageDataToMonoBitmap(file->data(), file->size(), 20, 10, BinarizeMethod::MEAN_THRESHOLD, &total, &bpr),
+            total);
+        ASSERT_EQ(mono.size(), 30u);
+        EXPECT_EQ(bpr, 3);
+        for (int y = 0; y < 10; ++y)
+            EXPECT_EQ(ToHex(Bytes(mono.begin() + y * 3, mono.begin() + y * 3 + 3)), "FF C0 00") << y;
+    }
+}
+
+TEST(PictureDecode, TargetSizes)
+{
+    Bytes file = BmpFile(24, 2, 2, {}, Repeat(HexBytes("00 00 00 FF FF FF 00 00"), 2));
+    for (auto size : {std::pair<int, int>{0, 2}, {2, 0}, {-1, 2}, {8193, 8192}})
+        EXPECT_EQ(ImageDataToMonoBitmap(file.data(), file.size(), size.first, size.second,
+                                        BinarizeMethod::ORDERED_DITHER, nullptr, nullptr),
+                  nullptr);
+    // At its own size no resampling happens: each dot is its own pixel binarised.
+    size_t total = 0;
+    Bytes mono = TakeBlock(
+        ImageDataToMonoBitmap(file.data(), file.size(), 2, 2, BinarizeMethod::ORDERED_DITHER, &total, nullptr), total);
+    EXPECT_EQ(ToHex(mono), "80 80");
+    EXPECT_EQ(ImageDataToMonoBitmap(file.data(), file.size(), 2, 2, static_cast<BinarizeMethod>(3), nullptr, nullptr),
+              nullptr);
+}
+
+TEST(ColumnBitmap, TenByTenWithColumnZeroBlack)
+{
+    // 10 x 10 at 24 bits: stride 32; column 0 black, the rest white.
+    Bytes row(32, 0xFF);
+    std::fill_n(row.begin(), 3, 0);
+    Bytes file = BmpFile(24, 10, 10, {}, Repeat(row, 10));
+    size_t total = 0;
+    int perColumn = 0, width = 0, bits = 0;
+    unsigned char* columns =
+        ImageDataToColumnBitmap(file.data(), file.size(), BinarizeMethod::MEAN_THRESHOLD, &total, &perColumn, &width, &bits);
+    Bytes out = TakeBlock(columns, total);
+    EXPECT_EQ(perColumn, 2);
+    EXPECT_EQ(width, 10);
+    EXPECT_EQ(bits, 24);
+    Bytes expected(20, 0);
+    expected[0] = 0xFF;
+    expected[1] = 0xC0;
+    EXPECT_EQ(ToHex(out), ToHex(expected));
+    // Not a picture: no output touched.
+    total = 5;
+    perColumn = width = bits = 5;
+    const Bytes junk = HexBytes("01 02 03");
+    EXPECT_EQ(ImageDataToColumnBitmap(junk.data(), junk.size(), BinarizeMethod::MEAN_THRESHOLD, &total, &perColumn,
+                                      &width, &bits),
+              nullptr);
+    EXPECT_EQ(total + size_t(perColumn + width + bits), 20u);
+}
+
+TEST(PictureFiles, ReadOnceAndOnlyRegularFiles)
+{
+    TempDir dir;
+    Bytes file = BmpFile(24, 2, 1, {}, HexBytes("00 00 00 FF FF FF 00 00"));
+    const std::string named = dir / "\xe5\x9b\xbe\xe7\x89\x87 logo.bmp";  // a non-ASCII UTF-8 name
+    WriteFileBytes(named, file);
+    WriteFileBytes(dir / "empty.bmp", {});
+    ASSERT_EQ(mkdir((dir / "folder.bmp").c_str(), 0700), 0);
+    ASSERT_EQ(mkfifo((dir / "fifo.bmp").c_str(), 0600), 0);
+
+    int bits = 0, w = 0, h = 0;
+    EXPECT_TRUE(ImageSizeFromFile(named.c_str(), &bits, &w, &h));
+    EXPECT_EQ(w, 2);
+    size_t total = 0;
+    Bytes mono = TakeBlock(ImageFileToMonoBitmap(named.c_str(), 2, 1, BinarizeMethod::ORDERED_DITHER, &total, nullptr),
+                           total);
+    EXPECT_EQ(ToHex(mono), "80");
+
+    const auto start = std::chrono::steady_clock::now();
+    for (const char* name : {"empty.bmp", "folder.bmp", "fifo.bmp", "missing.bmp"}) {
+        const std::string path = dir / name;
+        EXPECT_FALSE(ImageSizeFromFile(path.c_str(), &bits, &w, &h)) << name;
+        EXPECT_EQ(ImageFileToMonoBitmap(path.c_str(), 2, 1, BinarizeMethod::ORDERED_DITHER, nullptr, nullptr), nullptr)
+            << name;
+    }
+    // The FIFO has no writer: a blocking open would never return.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_FALSE(ImageSizeFromFile(nullptr, &bits, &w, &h));
+}
+
+} // namespace
