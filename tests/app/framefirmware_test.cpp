@@ -169,6 +169,16 @@ TEST_F(FrameFirmwareTest, ShowsItsTexts)
 {
     EXPECT_EQ(page->windowTitle(), "Firmware");
     EXPECT_EQ(page->frameShape(), QFrame::StyledPanel);
+    EXPECT_EQ(page->size(), QSize(400, 320));
+    EXPECT_EQ(WrongMinimumHeights(page.get(), {"QPushButton", "QLineEdit"}, 24), QStringList());
+    FrameLogo logo;
+    EXPECT_EQ(logo.size(), QSize(557, 497));
+    EXPECT_EQ(WrongMinimumHeights(&logo, {"QPushButton"}, 30), QStringList());
+    FrameFonts fonts;
+    EXPECT_EQ(fonts.size(), QSize(524, 494));
+    EXPECT_EQ(WrongMinimumHeights(&fonts, {"QPushButton"}, 28), QStringList());
+    EXPECT_EQ(Child<QWidget>(&fonts, "comboBoxDefaultFontSize")->minimumHeight(), 28);
+    EXPECT_EQ(Child<QWidget>(&fonts, "comboBoxDefaultFontFamily")->minimumSize(), QSize(200, 28));
     QTranslator translator;
     ASSERT_TRUE(translator.load(":/translations/zh_CN.qm"));
     ASSERT_TRUE(QCoreApplication::installTranslator(&translator));

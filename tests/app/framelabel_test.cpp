@@ -283,6 +283,14 @@ TEST_F(FrameLabelTest, TabsShowTheirTranslatedTexts)
     EXPECT_EQ(marker.windowTitle(), "BlackMarker");
     EXPECT_EQ(marker.frameShape(), QFrame::StyledPanel);
     EXPECT_EQ(marker.frameShadow(), QFrame::Raised);
+    EXPECT_EQ(marker.size(), QSize(501, 320));
+    EXPECT_EQ(WrongMinimumHeights(page.get(), {"QPushButton", "QComboBox", "QDoubleSpinBox"}, 24,
+                                  {"btnStudyLabelReflectSensor", "btnStudyLabelThroughSensor"}),
+              QStringList());
+    EXPECT_EQ(Child<QWidget>(page.get(), "btnStudyLabelReflectSensor")->minimumHeight(), 0);
+    EXPECT_EQ(WrongMinimumHeights(&marker, {"QPushButton", "QLineEdit"}, 24), QStringList());
+    EXPECT_EQ(Child<QLabel>(&marker, "labelBlackMarkerWidth")->alignment(),
+              Qt::AlignRight | Qt::AlignTrailing | Qt::AlignVCenter);
     EXPECT_EQ(Child<QPushButton>(page.get(), "btnSetUnPrintableWhenPaperNotTakedOut")->text(),
               "Set unprintable when paper not taked out");
 

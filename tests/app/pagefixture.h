@@ -410,3 +410,19 @@ protected:
         messages.clear();
     }
 };
+
+// Names of the page's widgets of the given classes whose minimum height is not the
+// given one, leaving out the names listed.
+inline QStringList WrongMinimumHeights(QWidget* page, const QStringList& classes, int height,
+                                       const QStringList& except = {})
+{
+    QStringList wrong;
+    for (QWidget* widget : page->findChildren<QWidget*>()) {
+        if (!classes.contains(QString::fromLatin1(widget->metaObject()->className())) ||
+            except.contains(widget->objectName()) || widget->objectName().startsWith("qt_"))
+            continue;
+        if (widget->minimumHeight() != height)
+            wrong << widget->objectName();
+    }
+    return wrong;
+}
