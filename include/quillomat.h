@@ -385,8 +385,9 @@ ZK_API int ZK_Settings_WiFi_SetWiFiSSIDAndPassword(void* handle, const char* ssi
 /* ---- UDP broadcast configuration ---------------------------------------- */
 
 /* Each sends one configuration datagram to remote_host:remote_port (a dotted IPv4
- * address, usually "255.255.255.255") every interval_ms until the printer with that MAC
- * ("00-11-22-33-44-55") answers: 1, or timeout_ms passed: 0. Bad MAC or address text: 0. */
+ * address, usually "255.255.255.255") every interval_ms (at least 10 ms) until the
+ * printer with that MAC ("00-11-22-33-44-55") answers: 1, or timeout_ms passed: 0. Bad
+ * MAC or address text, or local_ip:local_port that cannot be bound: 0 at once. */
 ZK_API int ZK_UDPBroadcast_ConfirmConfiguration(const char* local_ip, int local_port, const char* remote_host,
                                                 int remote_port, const char* mac, unsigned interval_ms,
                                                 unsigned timeout_ms);
@@ -402,7 +403,8 @@ ZK_API int ZK_UDPBroadcast_ConfigName(const char* local_ip, int local_port, cons
 
 /* Broadcasts the network name and password by AirKiss until a device answers (1) or
  * timeout_ms (whole seconds, rounded up) passed or the call was canceled (0). Calls
- * run one at a time. */
+ * run one at a time. 0 at once, with nothing sent, when SSID + password + 1 exceeds
+ * 255 bytes or UDP port 10000 cannot be bound. */
 ZK_API int ZK_Airkiss_ConfigWireless(const char* ssid, const char* password, unsigned timeout_ms);
 /* Makes a running ZK_Airkiss_ConfigWireless return 0 soon. */
 ZK_API void ZK_Airkiss_CancelConfig(void);

@@ -70,6 +70,8 @@ bool VQTcpClientIO_linux::BaseOpen(const char* localAddress, const char* host, i
         CloseSocket();
         return false;
     }
+    // Command frames are short: each must leave at once, not wait for Nagle.
+    SetIntOption(IPPROTO_TCP, TCP_NODELAY, 1);
     return FinishThreadedOpen();
 }
 

@@ -52,7 +52,11 @@ bool VQUdpClientIO_linux::BaseOpenUnthreaded(const char* localAddress, int local
         return false;
     if (!CreateSocket(SOCK_DGRAM))
         return false;
-    if (!BindLocal(localAddress, localPort))
+    // Reuse only counts when it is set before the bind: the fixed broadcast ports are
+    // shared with other programs that listen there.
+    SetReuseAddr(true);
+    bindFailed = !BindLocal(localAddress, localPort);
+    if (bindFailed)
         DebugOutput("VQUdpClientIO_win BaseOpenUnthreaded: bind failed, socket left unbound\n");
     remoteAddress = address;
     remotePort = uint16_t(port);

@@ -511,6 +511,7 @@ TEST(SocketIO, OptionsReachTheSocket)
     ASSERT_TRUE(io.Open(nullptr, "127.0.0.1", printer.port, 2000));
     Fd peer = printer.Accept();
     const int fd = io.Fd();
+    EXPECT_EQ(IntOption(fd, IPPROTO_TCP, TCP_NODELAY), 1) << "short command frames must not wait for Nagle";
 
     ASSERT_TRUE(io.SetLinger(true, 5));
     linger l{};
@@ -765,6 +766,8 @@ TEST(UdpClient, UnthreadedOpenLeavesReadingToTheCaller)
     ASSERT_TRUE(printer.Ok());
     TestUdp io;
     ASSERT_TRUE(io.OpenUnthreaded("192.0.2.77", 0, "127.0.0.1", printer.port));
+    EXPECT_TRUE(io.BindFailed()) << "not an address of this host";
+    EXPECT_EQ(IntOption(io.Fd(), SOL_SOCKET, SO_REUSEADDR), 1) << "set before the bind";
     EXPECT_FALSE(io.IsReceiveThreadAlive());
     unsigned char b = 0x10;
     ASSERT_EQ(io.Write(&b, 1, 1000), 1);

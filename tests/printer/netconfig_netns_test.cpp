@@ -11,10 +11,12 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <netinet/in.h>
 #include <poll.h>
 #include <set>
+#include <string>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -308,6 +310,115 @@ TEST(Airkiss, NoDeviceTimesOutAndCancelStops)
     canceler.join();
     EXPECT_LT(Seconds(start), 3.0);
     sender.SetTargetForTest("", 0, 0);
+}
+
+// Short intervals are raised to 10 ms; longer ones are kept.
+TEST(NetConfig, IntervalHasA10MsFloor)
+{
+    struct Row {
+        unsigned intervalMs;
+        size_t most;  // datagrams in 300 ms
+        size_t least;
+    };
+    const Row rows[] = {
+        /*0*/ {0, 32, 10},
+        /*1*/ {1, 32, 10},
+        /*2*/ {9, 32, 10},
+        /*3*/ {100, 4, 3},
+    };
+    for (size_t i = 0; i < sizeof rows / sizeof rows[0]; ++i) {
+        SCOPED_TRACE("row " + std::to_string(i));
+        FakePrinter printer({3289}, [](const Datagram&, int) { return std::vector<Datagram>{}; });
+        EXPECT_EQ(ZK_UDPBroadcast_ConfirmConfiguration("192.0.2.1", 0, "255.255.255.255", 3289, "00-11-22-33-44-55",
+                                                       rows[i].intervalMs, 300),
+                  0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        size_t sent = printer.Received().size();
+        EXPECT_LE(sent, rows[i].most);
+        EXPECT_GE(sent, rows[i].least);
+    }
+}
+
+// A socket that holds AirKiss's fixed port 10000: AirKiss must either share it (the
+// holder allows reuse) and hear the device's answer there, or fail at once.
+int PortHolder(bool reuse)
+{
+    int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    int on = 1;
+    if (reuse)
+        setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
+    timeval tv{0, 20000};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(10000);
+    a.sin_addr.s_addr = htonl(INADDR_ANY);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+TEST(Airkiss, SharesItsFixedPortOrFailsAtOnce)
+{
+    AirkissSender::Instance().SetTargetForTest("", 0, 0);
+    {
+        SCOPED_TRACE("holder allows reuse: the device answers to port 10000 and is heard");
+        int fd = PortHolder(true);
+        ASSERT_GE(fd, 0);
+        std::atomic<bool> stop{false};
+        // The device: after 40 datagrams it broadcasts the random byte to port 10000,
+        // as devices do, not to the port the datagrams came from.
+        std::thread device([&] {
+            int zeros = 0;
+            unsigned char buf[1024];
+            sockaddr_in to{};
+            to.sin_family = AF_INET;
+            to.sin_port = htons(10000);
+            to.sin_addr.s_addr = htonl(INADDR_BROADCAST);
+            while (!stop) {
+                ssize_t n = recv(fd, buf, sizeof buf, 0);
+                if (n <= 0 || buf[0] != 0)
+                    continue;
+                if (++zeros > 40) {
+                    unsigned char echo = 0x6B;
+                    sendto(fd, &echo, 1, 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+                }
+            }
+        });
+        AirkissSender::Instance().SetNextRandomByteForTest(0x6B);
+        EXPECT_EQ(ZK_Airkiss_ConfigWireless("abc", "password", 3000), 1);
+        stop = true;
+        device.join();
+        close(fd);
+    }
+    {
+        SCOPED_TRACE("holder owns the port: nothing is sent and the call ends at once");
+        int fd = PortHolder(false);
+        ASSERT_GE(fd, 0);
+        auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(ZK_Airkiss_ConfigWireless("abc", "password", 5000), 0);
+        EXPECT_LT(Seconds(start), 1.0);
+        unsigned char buf[1024];
+        EXPECT_LT(recv(fd, buf, sizeof buf, MSG_DONTWAIT), 0) << "nothing may leave from another port";
+        close(fd);
+    }
+}
+
+// SSID + password + 1 over 255 would wrap the length fields: refused, nothing sent.
+TEST(Airkiss, TooLongForItsLengthFieldsSendsNothing)
+{
+    AirkissSender::Instance().SetTargetForTest("255.255.255.255", 10030, 10031);
+    FakePrinter device({10030}, [](const Datagram&, int) { return std::vector<Datagram>{}; });
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(ZK_Airkiss_ConfigWireless(std::string(200, 's').c_str(), std::string(55, 'p').c_str(), 5000), 0);
+    EXPECT_EQ(ZK_Airkiss_ConfigWireless("", std::string(256, 'p').c_str(), 5000), 0);
+    EXPECT_LT(Seconds(start), 1.0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(device.Received().empty());
+    AirkissSender::Instance().SetTargetForTest("", 0, 0);
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 
 #include <arpa/inet.h>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -198,6 +200,33 @@ TEST(Airkiss, EmptyPasswordAndShortTail)
     EXPECT_EQ(d[3], 0x70u);
     EXPECT_EQ(s[200], 8u);  // (9 >> 4) is 0
     EXPECT_EQ(s[201], 0x19u);
+}
+
+// SSID + password + 1 and the password each travel in one byte: longer input has no
+// sequence at all (the call then sends nothing).
+TEST(Airkiss, LengthsThatDoNotFitAByteGiveNoSequence)
+{
+    struct Row {
+        size_t ssid, password;
+        bool fits;
+    };
+    const Row rows[] = {
+        /*0*/ {254, 0, true},   // L = 255
+        /*1*/ {0, 254, true},
+        /*2*/ {100, 154, true},
+        /*3*/ {255, 0, false},  // L = 256
+        /*4*/ {200, 55, false},
+        /*5*/ {0, 255, false},
+        /*6*/ {0, 300, false},
+    };
+    for (size_t i = 0; i < sizeof rows / sizeof rows[0]; ++i) {
+        std::vector<uint32_t> s =
+            AirkissEncode(std::string(rows[i].ssid, 's'), std::string(rows[i].password, 'p'), 0x11);
+        EXPECT_EQ(!s.empty(), rows[i].fits) << "row " << i;
+        if (rows[i].fits) {
+            EXPECT_EQ(s[201], 0x1Fu) << "row " << i << ": the low half of L = 255";
+        }
+    }
 }
 
 } // namespace

@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -168,6 +170,25 @@ TEST(PortData, BadArgumentsAndDeadHandles)
     EXPECT_EQ(ZK_Port_GetMemoryBufferDataPointer(dead), nullptr);
     EXPECT_EQ(ZK_Port_GetHexCmdGeneratorDataPointer(dead), nullptr);
     ZK_Port_Close(live);
+}
+
+// The default write timeout is set on one thread while another writes with it; the
+// ThreadSanitizer pass runs this.
+TEST(PortDataThreads, WriteTimeoutSetWhileAnotherThreadWrites)
+{
+    void* handle = ZK_Port_OpenMemoryBuffer(1 << 20);
+    ASSERT_NE(handle, nullptr);
+    std::atomic<bool> done{false};
+    std::thread setter([&] {
+        for (int i = 0; !done; ++i)
+            ZK_Port_SetDefaultWriteTimeout(handle, 1000 + i % 1000);
+    });
+    for (int i = 0; i < 2000; ++i)
+        ASSERT_EQ(ZK_Printer_ClearPrinterBuffer(handle), 1);
+    done = true;
+    setter.join();
+    EXPECT_EQ(ZK_Port_GetMemoryBufferDataLength(handle), 2000u * 5u);
+    ZK_Port_Close(handle);
 }
 
 } // namespace

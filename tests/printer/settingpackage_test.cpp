@@ -212,6 +212,17 @@ TEST(SettingPackage, LabelCommandSetOutsideRangeWritesNothing)
     EXPECT_EQ(memory.GetDataLength(), 0u);
 }
 
+// Only WPA-PSK (0) and WPA2-PSK (1): -1 would otherwise send the pair of WEP shared key.
+TEST(SettingPackage, WifiSsidOutsideTheWpaListWritesNothing)
+{
+    for (int index : {-1, 2, 3, 255, INT_MIN}) {
+        VQMemoryIO memory(64);
+        VQIOSettingPackage package(&memory);
+        EXPECT_FALSE(package.SetWifiSsid("ab", false, true, false, index, 1, "k", 0, "")) << index;
+        EXPECT_EQ(memory.GetDataLength(), 0u) << index;
+    }
+}
+
 // Strings with a limit are cut before their length is counted.
 TEST(SettingPackage, CutsAtStatedLimits)
 {

@@ -1,4 +1,5 @@
 // The tool's own protocol receiver over a transport it reads itself.
+#include "debugoutput.h"
 #include "fakeclock.h"
 #include "hexbytes.h"
 #include "packetbytes.h"
@@ -74,6 +75,27 @@ TEST(VQIOProtoPackageRecv, ClosedTransportFailsAtOnce)
     EXPECT_FALSE(package.RecvPackage(0xFE, &sub, &param, nullptr, nullptr, 0, 1000));
     EXPECT_EQ(sub, 0);
     EXPECT_EQ(param, 0u);
+}
+
+// A read that fails is reported on the debug output, never on the caller's stdout.
+TEST(VQIOProtoPackageRecv, ReadFailureGoesToTheDebugOutput)
+{
+    struct FailingIO : ScriptedIO {
+        int BaseRead(unsigned char*, int, unsigned) override { return -1; }
+    } io;
+    ASSERT_TRUE(io.Open("x"));
+    static std::string debug;
+    debug.clear();
+    SetDebugOutputSinkForTest([](const char* text) { debug += text; });
+    VQIOProtoPackage package(&io);
+    uint16_t sub;
+    uint32_t param;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(package.RecvPackage(0xFE, &sub, &param, nullptr, nullptr, 0, 1000));
+    std::string out = testing::internal::GetCapturedStdout();
+    SetDebugOutputSinkForTest(nullptr);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(debug, "Read Failed\n");
 }
 
 TEST(VQIOProtoPackageRecv, ResyncHeaderNeedsTheExpectedCommand)

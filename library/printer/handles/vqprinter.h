@@ -1,7 +1,9 @@
 #pragma once
-// A holder with the write timeout every command object writes with.
+// A holder with the write timeout every command object writes with. The timeout may
+// be set on one thread while others write.
 #include "vqioholder.h"
 
+#include <atomic>
 #include <cstdint>
 
 class VQPrinter : public VQIOHolder {
@@ -13,5 +15,5 @@ public:
     int32_t GetWriteTimeout() const { return writeTimeout; }
 
 protected:
-    int32_t writeTimeout = 600000;
+    std::atomic<int32_t> writeTimeout{600000};
 };

@@ -21,6 +21,9 @@ std::vector<uint32_t> AirkissEncode(const std::string& ssid, const std::string& 
 {
     std::vector<uint32_t> out;
     const size_t L = ssid.size() + password.size() + 1;
+    // Both lengths travel in one byte: a longer pair would be decoded as garbage.
+    if (L > kAirkissMaxLength || password.size() > kAirkissMaxLength)
+        return out;
     const auto* ssidBytes = reinterpret_cast<const unsigned char*>(ssid.data());
     for (int r = 0; r < AirkissSender::kGuideRepeats; ++r)
         out.insert(out.end(), {1, 2, 3, 4});

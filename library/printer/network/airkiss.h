@@ -10,7 +10,11 @@
 // CRC-8/MAXIM (reflected polynomial 0x31, initial 0, no final XOR).
 uint8_t Crc8Maxim(const unsigned char* data, size_t length);
 
-// The datagram lengths for one cycle: guide, magic and data fields.
+// Longest SSID + password + 1, and longest password: both are sent as one byte.
+constexpr size_t kAirkissMaxLength = 255;
+
+// The datagram lengths for one cycle: guide, magic and data fields; empty when the
+// SSID and password do not fit kAirkissMaxLength.
 std::vector<uint32_t> AirkissEncode(const std::string& ssid, const std::string& password, uint8_t randomByte);
 
 class AirkissSender {

@@ -16,6 +16,8 @@ std::mutex g_targetMutex;
 NetDiscoveryTarget g_target;
 
 void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+constexpr unsigned kMinConfigIntervalMs = 10;
 } // namespace
 
 NetDiscoveryTarget GetNetDiscoveryTarget()
@@ -100,6 +102,9 @@ int UdpConfigExchange::Run(ConfigKind kind, const Datagram& datagram, const char
 {
     if (datagram.empty())
         return 0;
+    // A zero interval would flood the network with datagrams for the whole timeout.
+    if (intervalMs < kMinConfigIntervalMs)
+        intervalMs = kMinConfigIntervalMs;
     VQIOUdpBroadcastHandler exchange;
     if (!exchange.Open(localIp, localPort, remoteHost, remotePort, int(intervalMs), int(timeoutMs)))
         return 0;

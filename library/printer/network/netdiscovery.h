@@ -21,8 +21,9 @@ void SetNetDiscoveryTargetForTest(const NetDiscoveryTarget& target);
 // Returns 0.
 int DiscoverNetPrinters(unsigned timeoutMs, const int* cancel, NetPrinterFoundCallback callback, void* user);
 
-// One configuration datagram sent again every intervalMs until the printer with
-// that MAC answers (1) or timeoutMs passed (0). Bad MAC or address text: 0, nothing sent.
+// One configuration datagram sent again every intervalMs (at least 10 ms) until the
+// printer with that MAC answers (1) or timeoutMs passed (0). Bad MAC or address text,
+// or a local address and port that cannot be bound: 0, nothing sent.
 class UdpConfigExchange {
 public:
     static int ConfirmConfiguration(const char* localIp, int localPort, const char* remoteHost, int remotePort,

@@ -35,10 +35,17 @@ bool VQIOUdpBroadcastHandler::Open(const char* localAddress, int localPort, cons
         return false;
     if (!io.OpenUnthreaded(localAddress, localPort, remote, remotePort))
         return false;
+    // Unbound, the socket would send from another port and never hear the answers
+    // that come back to the fixed one.
+    if (io.BindFailed()) {
+        DebugOutputFormat("VQIOUdpBroadcastHandler: cannot bind %s:%d, giving up\n",
+                          localAddress && *localAddress ? localAddress : "0.0.0.0", localPort);
+        io.Close();
+        return false;
+    }
     remoteAddress = parsed.s_addr;
     // A broadcast is answered by hosts other than the one we aimed at.
     anySender = IsBroadcastAddress(parsed.s_addr);
-    io.SetReuseAddr(true);
     io.SetBroadcast(true);
     io.SetRecvTimeout(recvTimeoutMs);
     io.SetSendTimeout(sendTimeoutMs);

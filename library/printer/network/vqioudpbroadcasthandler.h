@@ -28,8 +28,9 @@ public:
     VQIOUdpBroadcastHandler& operator=(const VQIOUdpBroadcastHandler&) = delete;
 
     // Opens from (localAddress, localPort) to (remote, remotePort) with address reuse
-    // and broadcast on. The remote must be a dotted IPv4 address. With a device name
-    // the socket is tied to that interface, so a broadcast leaves through it.
+    // and broadcast on. The remote must be a dotted IPv4 address; false as well when the
+    // local address and port cannot be bound. With a device name the socket is tied to
+    // that interface, so a broadcast leaves through it.
     bool Open(const char* localAddress, int localPort, const char* remote, int remotePort, int recvTimeoutMs,
               int sendTimeoutMs, const std::string& device = std::string());
     // Starts the receive thread. Datagrams from anyone but the remote are dropped

@@ -1,8 +1,8 @@
 #include "vqioprotopackage.h"
 
 #include "clock.h"
+#include "debugoutput.h"
 
-#include <cstdio>
 #include <new>
 #include <vector>
 
@@ -58,7 +58,8 @@ bool VQIOProtoPackage::RecvPackage(uint8_t expectedCommand, uint16_t* subCommand
         unsigned char c;
         int r = Read(&c, 1, timeout);
         if (r < 0) {
-            std::fputs("Read Failed\n", stdout);
+            // Never the caller's stdout: it may carry the caller's own data.
+            DebugOutput("Read Failed\n");
             break;
         }
         if (r == 0)

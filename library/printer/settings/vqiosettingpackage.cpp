@@ -456,6 +456,10 @@ bool VQIOSettingPackage::SetWifiSsid(const char* ssid, bool noEncryption, bool w
     if (noEncryption) {
         key = nullptr;
     } else if (wpa) {
+        // Only WPA-PSK (0) and WPA2-PSK (1) exist; any other index would land on
+        // another security pair (-1 reads as WEP shared key).
+        if (wpaAuthenticationIndex != 0 && wpaAuthenticationIndex != 1)
+            return false;
         key = wpaKey;
         b1 = unsigned(wpaAuthenticationIndex + 2);
         b2 = unsigned(wpaAlgorithmIndex);

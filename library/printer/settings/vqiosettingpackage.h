@@ -121,6 +121,8 @@ public:
 
     // Wi-Fi, network, Bluetooth, USB, GPRS.
     // The first set flag chooses the security; keys are cut to 99 bytes, the SSID is at most 255.
+    // With wpa chosen, an authentication index other than 0 (WPA-PSK) or 1 (WPA2-PSK) is
+    // refused: false, nothing written.
     bool SetWifiSsid(const char* ssid, bool noEncryption, bool wpa, bool wep, int wpaAuthenticationIndex,
                      int wpaAlgorithmIndex, const char* wpaKey, int wepAuthenticationIndex, const char* wepKey);
     // Each string cut to 128 bytes.
