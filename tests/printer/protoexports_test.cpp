@@ -273,6 +273,35 @@ TEST(ProtoExports, DataBothWays)
     EXPECT_EQ(ToHex(two), ToHex(Bytes(flash.begin(), flash.begin() + 300)));
 }
 
+// Windows far past the bound of the received-package list: every acknowledgement is
+// kept for the window, so each package goes out once and the window succeeds.
+TEST(ProtoExports, WindowsOfTwoThousandPackages)
+{
+    SimHandle s;
+    ASSERT_TRUE(s.Open(Road::Tcp));
+    ZK_Proto_SetWorkEnabled(s.handle, 1);
+    const unsigned packages = 2000;
+    const Bytes data = Image(packages * 8);
+    EXPECT_EQ(ZK_Proto_SendDataWithRetry(s.handle, 0xFF, 50, 0, unsigned(data.size()), data.data(), 8, 5000, 10000, 3),
+              1);
+    std::vector<SimFrame> sent = s.printer.Frames(SimFrameKind::Proto);
+    ASSERT_EQ(sent.size(), packages) << "one send of each package";
+    for (unsigned i = 0; i < packages; ++i)
+        ASSERT_EQ(sent[i].parameter, i * 8) << i;
+
+    const Bytes flash = Image(packages * 256);
+    s.printer.SetFlash(0, flash);
+    s.printer.ClearRecord();
+    Bytes got(flash.size());
+    unsigned count = 0;
+    EXPECT_EQ(ZK_Proto_RecvDataWithRetry(s.handle, 0xFF, 44, 0, 5000, 10000, unsigned(got.size()), got.data(), &count,
+                                         3),
+              1);
+    EXPECT_EQ(count, flash.size());
+    EXPECT_TRUE(got == flash);
+    EXPECT_EQ(s.printer.Frames(SimFrameKind::Proto).size(), packages);
+}
+
 TEST(ProtoExports, BatterySerialAndBootCatch)
 {
     SimHandle s;

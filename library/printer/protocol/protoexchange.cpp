@@ -1,11 +1,9 @@
 #include "protoexchange.h"
 
-#include "clock.h"
 #include "vqiobase.h"
 
 #include <chrono>
 #include <cstdio>
-#include <deque>
 #include <new>
 #include <thread>
 
@@ -27,24 +25,6 @@ void Report(ProtoProgressCallback progress, void* user, const char* tag, uint64_
     char text[32];
     std::snprintf(text, sizeof text, "%.2f%%", double(done) * 100.0 / double(total));
     progress(tag, text, user);
-}
-
-// Collects one reply per pending parameter, strictly in the order sent.
-bool CollectInOrder(const ProtoLink& link, uint16_t subCommand, std::deque<uint32_t>& pending, unsigned replyMs,
-                    std::vector<ReceivedPackage>* out)
-{
-    MsDeadline deadline(replyMs);
-    auto workable = [&link] { return IsProtoWorkable(link); };
-    while (!pending.empty()) {
-        ReceivedPackage p;
-        if (!link.packages->WaitTake(subCommand, pending.front(), &p, deadline.Remaining(), workable,
-                                     pending.size()))
-            return false;
-        pending.pop_front();
-        if (out)
-            out->push_back(std::move(p));
-    }
-    return true;
 }
 
 // The retry rule of every WithRetry exchange: the list is cleared once (so a reply
@@ -147,21 +127,23 @@ bool SendDataWindow(const ProtoLink& link, uint8_t command, uint16_t subCommand,
 {
     if (!ChunkValid(chunk) || (length && !data) || !link.packages)
         return false;
-    std::deque<uint32_t> pending;
+    // Opened before the first package goes out: acknowledgements are kept for the
+    // window as they arrive, however many packages it holds.
+    ReceivedPackageList::Window window(*link.packages, subCommand);
     uint32_t offset = 0;
     while (offset < length && IsProtoWorkable(link)) {
         uint32_t n = length - offset < chunk ? length - offset : chunk;
         uint32_t parameter = start + offset;
+        window.Expect(parameter);
         if (!SendProtoPackage(link, command, subCommand, parameter, uint16_t(n), data + offset, writeMs))
             return false;
-        pending.push_back(parameter);
         offset += n;
     }
     if (offset < length)
         return false;
     if (acks)
         acks->clear();
-    return CollectInOrder(link, subCommand, pending, replyMs, acks);
+    return window.Wait(replyMs, [&link] { return IsProtoWorkable(link); }, acks);
 }
 
 bool SendDataWindowWithRetry(const ProtoLink& link, uint8_t command, uint16_t subCommand, uint32_t start,
@@ -180,20 +162,20 @@ bool RecvDataWindow(const ProtoLink& link, uint8_t command, uint16_t subCommand,
 {
     if (!link.packages)
         return false;
-    std::deque<uint32_t> pending;
+    ReceivedPackageList::Window window(*link.packages, subCommand);
     uint32_t offset = 0;
     while (offset < length && IsProtoWorkable(link)) {
         uint32_t parameter = start + offset;
+        window.Expect(parameter);
         if (!SendProtoPackage(link, command, subCommand, parameter, 0, nullptr, writeMs))
             return false;
-        pending.push_back(parameter);
         offset = length - offset < kRecvPackageBytes ? length : offset + kRecvPackageBytes;
     }
     if (offset < length)
         return false;
     if (replies)
         replies->clear();
-    return CollectInOrder(link, subCommand, pending, replyMs, replies);
+    return window.Wait(replyMs, [&link] { return IsProtoWorkable(link); }, replies);
 }
 
 bool RecvDataWindowWithRetry(const ProtoLink& link, uint8_t command, uint16_t subCommand, uint32_t start,

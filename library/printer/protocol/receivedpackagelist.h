@@ -8,10 +8,15 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <list>
 #include <mutex>
+#include <unordered_map>
+#include <vector>
 
 class ReceivedPackageList {
 public:
+    class Window;
+
     static constexpr size_t kMaxPackages = 512;
     static constexpr size_t kMaxBytes = size_t(1) << 20;
 
@@ -30,19 +35,56 @@ public:
     size_t Bytes();
     // Moves the oldest package with this sub-command and parameter into *out.
     bool Take(uint16_t subCommand, uint32_t parameter, ReceivedPackage* out);
-    // Waits until at least minCount packages are listed and Take succeeds. Fails
-    // once timeoutMs passed on the monotonic clock or keepWaiting returns false
-    // (asked before each look and at least every few milliseconds).
+    // Waits until Take succeeds. Fails once timeoutMs passed on the monotonic clock or
+    // keepWaiting returns false (asked before each look and at least every few
+    // milliseconds).
     bool WaitTake(uint16_t subCommand, uint32_t parameter, ReceivedPackage* out, unsigned timeoutMs,
-                  const std::function<bool()>& keepWaiting, size_t minCount = 1);
+                  const std::function<bool()>& keepWaiting);
     // Wakes waiters so that they look at their keepWaiting condition again.
     void Wake();
 
 private:
+    friend class Window;
+
     bool TakeLocked(uint16_t subCommand, uint32_t parameter, ReceivedPackage* out);
+    // Hands the package to an open window that waits for it; false when none does.
+    bool ClaimLocked(ReceivedPackage& package);
+    bool WaitLocked(std::unique_lock<std::mutex>& lock, unsigned timeoutMs, const std::function<bool()>& keepWaiting,
+                    const std::function<bool()>& done);
 
     std::mutex& mutex;
     std::condition_variable changed;
     std::deque<ReceivedPackage> packages;
     size_t bytes = 0;
+    std::list<Window*> windows;
+};
+
+// The replies one window of packages waits for. From Expect on, a package with the
+// window's sub-command and an expected parameter is kept for the window (once per
+// Expect) instead of entering the bounded list, so a window is never cut short by
+// the bound however many packages it holds. Lives on the waiting caller's stack.
+class ReceivedPackageList::Window {
+public:
+    Window(ReceivedPackageList& list, uint16_t subCommand);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Call before the request goes out. A matching package already listed (a late
+    // reply of an earlier attempt) is taken at once.
+    void Expect(uint32_t parameter);
+    // Waits until every expected reply came and moves them, in the order expected,
+    // into *out (when given). Fails as WaitTake does.
+    bool Wait(unsigned timeoutMs, const std::function<bool()>& keepWaiting, std::vector<ReceivedPackage>* out);
+
+private:
+    friend class ReceivedPackageList;
+
+    ReceivedPackageList& list;
+    const uint16_t subCommand;
+    std::vector<uint32_t> expected;
+    // Replies still to come per parameter, and those that came.
+    std::unordered_map<uint32_t, int> open;
+    std::unordered_map<uint32_t, std::deque<ReceivedPackage>> claimed;
+    size_t missing = 0;
 };
