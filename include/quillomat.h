@@ -53,7 +53,9 @@ ZK_API void* ZK_Port_OpenCom(const char* name, int baudrate, int databits, int p
                              int flowcontrol);
 /* The same without flow control, without events and without the handshake. */
 ZK_API void* ZK_Proto_OpenCom(const char* name, int baudrate, int databits, int parity, int stopbits);
-/* TCP to host:port (low 16 bits), connect bounded by timeout_ms; local_address may be null. */
+/* TCP to host:port (low 16 bits), connect bounded by timeout_ms; local_address may be null.
+ * A printer that closes the connection, or a send that fails (not one that times out),
+ * closes the port: port-closed fires once and the handle becomes invalid. */
 ZK_API void* ZK_Port_OpenTcp(const char* local_address, const char* host, int port, int timeout_ms);
 /* UDP to remote_host:remote_port; frames with wrong check bytes are accepted. No events. */
 ZK_API void* ZK_Proto_OpenUdp(const char* local_address, int local_port, const char* remote_host,
@@ -81,8 +83,16 @@ ZK_API int ZK_Port_Close(void* handle);
 
 /* Event callbacks. Every registered callback hears the events of every handle; the
  * user value is passed back unchanged. Texts and bytes are valid only during the call.
- * A callback may not add to or remove from the list that is calling it (such calls
- * return 0). */
+ * The closed event of a handle always comes after its opened event.
+ * What a callback may call: any export, with two limits.
+ * - It may not add to or remove from the list that is calling it (such calls return 0).
+ * - Received, status, printed and received-count callbacks run on the port's receive
+ *   thread: nothing arrives from that port while they run, so they must not wait for
+ *   the port's replies (ZK_Port_Read with a timeout, ZK_Proto_ exchanges, the printer
+ *   queries); such calls fail after their timeout.
+ * ZK_Port_Close of any handle, its own included, may be called from any callback: it
+ * returns 1 at once (0 for a handle that is not live), and the port is closed and the
+ * handle ended on a thread of the library once the callback has returned. */
 typedef void (*ZK_OnPortClosedEvent)(void* handle, void* user);
 typedef void (*ZK_OnPortOpenFailedEvent)(void* handle, const char* name, void* user);
 typedef void (*ZK_OnPortOpenedEvent)(void* handle, const char* name, void* user);

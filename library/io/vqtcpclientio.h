@@ -3,6 +3,8 @@
 // settings. The interface opens nothing and answers -1 or false; see VQTcpClientIO_linux.
 #include "vqsocketio.h"
 
+#include <atomic>
+
 class VQTcpClientIO : public virtual VQSocketIO {
 public:
     static constexpr int kDefaultPort = 9100;
@@ -28,7 +30,13 @@ public:
     int BaseWrite(const unsigned char* data, int length, unsigned timeout) override;
     int BaseRead(unsigned char* buffer, int length, unsigned timeout) override;
 
+    // For owners that must learn of a dead printer at once: with it on, the end of the
+    // peer's stream and a failed send (not a send timeout) close the transport through
+    // the error close. Off after construction: the end of the stream then only ends reading.
+    void SetCloseOnPeerEnd(bool on) { closeOnPeerEnd = on; }
+
 protected:
+    std::atomic<bool> closeOnPeerEnd{false};
     bool gracefulShutdown = true;
     // How long a graceful close waits for the printer to close its side.
     int closeWaitMs = 3000;

@@ -83,7 +83,10 @@ int VQTcpClientIO_linux::socket_send(const char* data, int length)
     // No SIGPIPE from a library when the printer has gone.
     ssize_t n = ::send(use.fd, data, size_t(length), MSG_NOSIGNAL);
     if (n < 0) {
-        DebugOutputFormat("VQTcpClientIO_win socket_send: send failed with error: %d\n", errno);
+        const int e = errno;
+        DebugOutputFormat("VQTcpClientIO_win socket_send: send failed with error: %d\n", e);
+        if (closeOnPeerEnd && e != EAGAIN && e != EWOULDBLOCK && e != EINTR)
+            error = true;
         return -1;
     }
     return int(n);
@@ -106,6 +109,8 @@ int VQTcpClientIO_linux::socket_recv(char* buffer, int length)
     }
     if (n == 0) {
         DebugOutput("socket recv 0. connection closed.\r\n");
+        if (closeOnPeerEnd)
+            error = true;
         readEnd = true;
         return 0;
     }

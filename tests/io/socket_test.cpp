@@ -345,6 +345,50 @@ TEST(TcpClient, PeerCloseDeliversTheAnswerThenEnds)
     EXPECT_EQ(events.closed, 1);
 }
 
+// With close-on-peer-end on (the handles' TCP), the end of the printer's stream and a
+// failed send each close the transport through the close path, once.
+TEST(TcpClient, CloseOnPeerEndClosesOnHangUpAndOnAFailedSend)
+{
+    enum class Cause { PeerCloses, SendFails };
+    struct Row {
+        Cause cause;
+        bool closeOnPeerEnd;
+    };
+    const Row rows[] = {
+        /*0*/ {Cause::PeerCloses, true},
+        /*1*/ {Cause::SendFails, true},
+        /*2*/ {Cause::SendFails, false},
+    };
+    TcpPrinter printer;
+    ASSERT_TRUE(printer.Ok());
+    for (size_t i = 0; i < sizeof rows / sizeof rows[0]; ++i) {
+        SCOPED_TRACE("row " + std::to_string(i));
+        TestTcp io(200);
+        io.SetCloseOnPeerEnd(rows[i].closeOnPeerEnd);
+        Events events;
+        Fd peer = ConnectWatched(printer, io, events);
+        ASSERT_GE(peer.fd, 0);
+        unsigned char b = 0x1B;
+        if (rows[i].cause == Cause::PeerCloses) {
+            peer.Reset();
+        } else {
+            // Our own sending side shut: the send fails while the read side still works.
+            ASSERT_EQ(::shutdown(io.Fd(), SHUT_WR), 0);
+            EXPECT_EQ(io.Write(&b, 1, 500), -1);
+        }
+        if (rows[i].closeOnPeerEnd) {
+            EXPECT_TRUE(WaitFor([&] { return !io.IsOpened(); }));
+            EXPECT_TRUE(WaitFor([&] { return events.closed == 1; }));
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            EXPECT_TRUE(io.IsOpened()) << "the plain transport keeps its read-side rule";
+            EXPECT_EQ(events.closed, 0);
+        }
+        io.Close();
+        EXPECT_EQ(events.closed, 1);
+    }
+}
+
 TEST(TcpClient, GracefulCloseEndsAsSoonAsThePrinterCloses)
 {
     TcpPrinter printer;

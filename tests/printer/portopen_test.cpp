@@ -16,12 +16,15 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -379,6 +382,109 @@ TEST(PortClose, LineDropEndsTheHandle)
     EXPECT_EQ(ZK_Port_Write(h, reinterpret_cast<const unsigned char*>("x"), 1, 100), -1);
 }
 
+// A TCP printer that hangs up ends its handle like a dropped serial line: one closed
+// event, the registry entry released once, the caller's close then 0.
+TEST(PortClose, PrinterHangUpEndsATcpHandle)
+{
+    SimPrinter printer;
+    ASSERT_TRUE(printer.StartTcp());
+    Events events;
+    void* h = OpenOn(Road::Tcp, printer);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(ZK_Port_IsOpened(h), 1);
+    printer.HangUp();
+    ASSERT_TRUE(WaitUntil([&] { return HandleRegistry::Instance().SlotOf(h) < 0; }, 5000));
+    EXPECT_EQ(ZK_Port_IsOpened(h), 0);
+    EXPECT_EQ(ZK_Port_Close(h), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::lock_guard<std::mutex> lock(events.mutex);
+    EXPECT_EQ(std::count(events.closed.begin(), events.closed.end(), h), 1);
+}
+
+// Closing from the callbacks that run on a receive thread, the handle's own or another
+// one: the close returns, the handle ends after the callback, and other handles'
+// events keep coming.
+struct CloseFromCallback {
+    static std::atomic<void*> trigger, victim;
+    static std::atomic<int> result, seen;
+    static void Run(void* h)
+    {
+        if (h != trigger.load())
+            return;
+        if (void* v = victim.exchange(nullptr))
+            result = ZK_Port_Close(v);
+        ++seen;
+    }
+    static void OnReceived(void* h, const unsigned char*, int, void*) { Run(h); }
+    static void OnStatus(void* h, uint64_t, uint64_t, void*) { Run(h); }
+    static void OnPrinted(void* h, uint32_t, void*) { Run(h); }
+    static void OnReceivedCount(void* h, uint32_t, void*) { Run(h); }
+};
+std::atomic<void*> CloseFromCallback::trigger{nullptr};
+std::atomic<void*> CloseFromCallback::victim{nullptr};
+std::atomic<int> CloseFromCallback::result{-1};
+std::atomic<int> CloseFromCallback::seen{0};
+
+TEST(PortClose, FromTheCallbacksOfAReceiveThread)
+{
+    using C = CloseFromCallback;
+    struct Row {
+        const char* name;
+        std::function<void(bool add)> list;
+        std::function<void(SimPrinter&)> fire;
+    };
+    const Row rows[] = {
+        {"received",
+         [](bool add) { add ? ZK_Port_AddOnPortReceivedEvent(C::OnReceived, nullptr) : ZK_Port_RemoveOnPortReceivedEvent(C::OnReceived); },
+         [](SimPrinter& p) { p.SendRaw({'x'}); }},
+        {"status",
+         [](bool add) { add ? ZK_Printer_AddOnPrinterStatusEvent(C::OnStatus, nullptr) : ZK_Printer_RemoveOnPrinterStatusEvent(C::OnStatus); },
+         [](SimPrinter& p) { p.SendStatus(0, 0, 0, 0, 0, 2); }},
+        {"printed",
+         [](bool add) { add ? ZK_Printer_AddOnPrinterPrintedEvent(C::OnPrinted, nullptr) : ZK_Printer_RemoveOnPrinterPrintedEvent(C::OnPrinted); },
+         [](SimPrinter& p) { p.SendStatus(2, 1, 0, 0, 0, 0); }},
+        {"received count",
+         [](bool add) { add ? ZK_Printer_AddOnPrinterReceivedEvent(C::OnReceivedCount, nullptr) : ZK_Printer_RemoveOnPrinterReceivedEvent(C::OnReceivedCount); },
+         [](SimPrinter& p) { p.SendStatus(3, 0, 0, 0, 1, 0); }},
+    };
+    for (const Row& row : rows) {
+        for (bool own : {true, false}) {
+            SCOPED_TRACE(std::string(row.name) + (own ? ", own handle" : ", another handle"));
+            SimPrinter pa, pb;
+            ASSERT_TRUE(pa.StartTcp());
+            ASSERT_TRUE(pb.StartTcp());
+            void* ha = OpenOn(Road::Tcp, pa);
+            void* hb = OpenOn(Road::Tcp, pb);
+            ASSERT_NE(ha, nullptr);
+            ASSERT_NE(hb, nullptr);
+            C::result = -1;
+            C::seen = 0;
+            C::trigger = ha;
+            C::victim = own ? ha : hb;
+            row.list(true);
+            row.fire(pa);
+            if (!WaitUntil([] { return C::result != -1; }, 5000)) {
+                // A close that never returns cannot be undone: stop here.
+                std::fprintf(stderr, "%s: ZK_Port_Close from the callback never returned\n", row.name);
+                std::fflush(stderr);
+                _exit(1);
+            }
+            EXPECT_EQ(C::result.load(), 1);
+            void* ended = own ? ha : hb;
+            void* survivor = own ? hb : ha;
+            SimPrinter& survivorPrinter = own ? pb : pa;
+            EXPECT_TRUE(WaitUntil([&] { return HandleRegistry::Instance().SlotOf(ended) < 0; }, 5000));
+            EXPECT_EQ(ZK_Port_Close(ended), 0);
+            C::seen = 0;
+            C::trigger = survivor;
+            row.fire(survivorPrinter);
+            EXPECT_TRUE(WaitUntil([] { return C::seen > 0; }, 3000)) << "events of the other handle stopped";
+            row.list(false);
+            EXPECT_EQ(ZK_Port_Close(survivor), 1);
+        }
+    }
+}
+
 // A port that closed before the watch was installed goes through the close path
 // at once, once.
 TEST(PortClose, WatchOnAnAlreadyClosedPort)
@@ -396,6 +502,50 @@ TEST(PortClose, WatchOnAnAlreadyClosedPort)
 }
 
 bool RefuseThreads() { return false; }
+
+// A port that dies right after opening: its closed event comes after its opened event,
+// however long the opened callbacks take.
+struct EventOrder {
+    static std::mutex mutex;
+    static std::vector<std::pair<void*, std::string>> seen;
+    static void OnOpened(void* h, const char*, void*)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::lock_guard<std::mutex> lock(mutex);
+        seen.push_back({h, "opened"});
+    }
+    static void OnClosed(void* h, void*)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        seen.push_back({h, "closed"});
+    }
+    static std::vector<std::string> Of(void* h)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        std::vector<std::string> out;
+        for (auto& e : seen)
+            if (e.first == h)
+                out.push_back(e.second);
+        return out;
+    }
+};
+std::mutex EventOrder::mutex;
+std::vector<std::pair<void*, std::string>> EventOrder::seen;
+
+TEST(PortOpenEvents, ClosedComesAfterOpenedForAPortThatDiesAtOnce)
+{
+    SimPrinter printer;
+    ASSERT_TRUE(printer.StartPty());
+    ZK_Port_AddOnPortOpenedEvent(EventOrder::OnOpened, nullptr);
+    ZK_Port_AddOnPortClosedEvent(EventOrder::OnClosed, nullptr);
+    void* h = OpenOn(Road::Pty, printer);
+    printer.HangUp();
+    EXPECT_TRUE(WaitUntil([&] { return EventOrder::Of(h).size() >= 2; }, 5000));
+    ZK_Port_RemoveOnPortOpenedEvent(EventOrder::OnOpened);
+    ZK_Port_RemoveOnPortClosedEvent(EventOrder::OnClosed);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(EventOrder::Of(h), (std::vector<std::string>{"opened", "closed"}));
+}
 
 // Without threads the events still fire, on the caller's thread, and the export returns.
 TEST(PortOpenEvents, NoThreadFiresOnTheCallingThread)

@@ -1,5 +1,13 @@
 #include "eventlist.h"
 
+int& eventlist_detail::CallbackDepth()
+{
+    thread_local int depth = 0;
+    return depth;
+}
+
+bool InsideEventCallback() { return eventlist_detail::CallbackDepth() > 0; }
+
 // The lists are never destroyed: detached event threads may still fire at exit.
 #define EVENT_LIST(Name, Type)                                                                                         \
     EventList<Type>& Name()                                                                                            \

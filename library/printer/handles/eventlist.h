@@ -9,6 +9,15 @@
 #include <mutex>
 #include <thread>
 
+// True while this thread runs one of the library's event callbacks. A close asked
+// for there must not wait for threads that may be waiting for this one.
+bool InsideEventCallback();
+
+namespace eventlist_detail {
+// Depth of event callbacks running on this thread.
+int& CallbackDepth();
+} // namespace eventlist_detail
+
 // Callbacks in the order they were added, each at most once, with the user value
 // of its first registration. A fire calls them one after the other under the
 // list's mutex, so callbacks of one list never overlap.
@@ -75,6 +84,12 @@ private:
     template <typename... Args>
     void CallAll(Args... args)
     {
+        int& depth = eventlist_detail::CallbackDepth();
+        ++depth;
+        struct Leave {
+            int& depth;
+            ~Leave() { --depth; }
+        } leave{depth};
         for (const Entry& e : entries)
             e.callback(args..., e.user);
     }

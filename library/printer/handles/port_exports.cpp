@@ -10,9 +10,16 @@ namespace {
 // the opened or open-failed event with the export's first text argument.
 void* Announce(void* handle, const char* name)
 {
-    if (handle)
+    std::shared_ptr<OpenEventGate> gate;
+    if (handle) {
+        // Armed before the watch is in place: the closed event waits for the opened one.
+        if (HandleReference ref{handle}) {
+            gate = ref->openEventGate;
+            gate->Arm();
+        }
         InstallCloseWatch(handle);
-    FirePortOpenEventAsync(handle, name);
+    }
+    FirePortOpenEventAsync(handle, name, gate);
     return handle;
 }
 

@@ -1,8 +1,10 @@
 #include "porthandle.h"
 
+#include "eventlist.h"
 #include "handleregistry.h"
 #include "librarysecrets.h"
 #include "nowms.h"
+#include "rundetached.h"
 #include "tripledes.h"
 
 #include <cstring>
@@ -95,7 +97,47 @@ void PortHandle::DrawHandshakeToken(unsigned char token[4])
         token[i] = static_cast<unsigned char>(byte(random));
 }
 
+void OpenEventGate::Arm()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    armed = true;
+}
+
+void OpenEventGate::Release()
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        armed = false;
+    }
+    released.notify_all();
+}
+
+void OpenEventGate::Wait()
+{
+    std::unique_lock<std::mutex> lock(mutex);
+    released.wait(lock, [this] { return !armed; });
+}
+
 namespace {
+
+// The close export's work after the registry's reference was claimed; it holds the
+// export's own reference and drops it with the registry's.
+void FinishClose(PortHandle* h)
+{
+    HandleRegistry& registry = HandleRegistry::Instance();
+    if (h->currentIO)
+        h->currentIO->Close();
+    registry.Release(h);
+    registry.Release(h);
+}
+
+void DeferredCloseThread(void* argument)
+{
+    try {
+        FinishClose(static_cast<PortHandle*>(argument));
+    } catch (...) {
+    }
+}
 
 // Runs with a call reference held, so the object stays alive throughout.
 void CloseHeld(PortHandle* h)
@@ -123,10 +165,12 @@ bool ClosePortHandle(void* handle)
         registry.Release(h);
         return false;
     }
-    if (h->currentIO)
-        h->currentIO->Close();
-    registry.Release(h);
-    registry.Release(h);
+    // Inside an event callback the transport's close would wait for threads that may
+    // be waiting for this one: the receive thread running the callback, or another
+    // handle's receive thread that wants the list this callback is fired from.
+    if (InsideEventCallback() && RunDetached(DeferredCloseThread, h))
+        return true;
+    FinishClose(h);
     return true;
 }
 

@@ -31,7 +31,9 @@
 #include "vqusbproductserialnumberio_linux.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <random>
 
@@ -42,6 +44,23 @@ struct DeviceChallenge {
     unsigned char challengeExpected[8] = {};
     unsigned char challengeAnswer[8] = {};
     uint64_t challengeAnswerTimeMs = 0; // 0 until the printer answers
+};
+
+// Holds a handle's closed event back until its opened event has been delivered: the
+// two come from different threads. Shared with those threads, since the closed
+// event may go out after the handle has ended.
+class OpenEventGate {
+public:
+    // An opened event is on its way.
+    void Arm();
+    // It was delivered, or will never be.
+    void Release();
+    void Wait();
+
+private:
+    std::mutex mutex;
+    std::condition_variable released;
+    bool armed = false;
 };
 
 class PortHandle {
@@ -62,6 +81,8 @@ public:
     // Set by whoever runs the close watch first; it outlives the transports for the
     // same reason.
     std::atomic<bool> closeWatchClaimed{false};
+    // Outlives the transports for the same reason.
+    const std::shared_ptr<OpenEventGate> openEventGate = std::make_shared<OpenEventGate>();
 
     // Every transport, constructed closed.
     VQComIO_linux comIO;
@@ -162,7 +183,8 @@ private:
 
 // What closing a handle by the caller does: closes its transport and drops the
 // caller's call reference and, unless the close watch got there first, the
-// registry's. False for a handle that is not live.
+// registry's. False for a handle that is not live. Called from an event callback,
+// it returns at once and the close finishes on a thread of its own.
 bool ClosePortHandle(void* handle);
 // The close watch's road after the transport closed: the closed callback notes
 // (pointer, registrySerial) and its thread calls this, which re-acquires the handle

@@ -132,10 +132,19 @@ void* FinishOpen(std::unique_ptr<PortHandle> h, VQIO* io, int statusPush)
 struct OpenEvent {
     void* handle;
     std::string name;
+    std::shared_ptr<OpenEventGate> gate;
 };
 
 void FireOpenEvent(const OpenEvent& e)
 {
+    struct Release {
+        const std::shared_ptr<OpenEventGate>& gate;
+        ~Release()
+        {
+            if (gate)
+                gate->Release();
+        }
+    } release{e.gate};
     if (e.handle)
         FirePortOpenedEvent(e.handle, e.name.c_str());
     else
@@ -154,12 +163,17 @@ void PortOpenEventThread(void* argument)
 struct ClosedWatch {
     void* handle;
     uint64_t serial;
+    // Null when the watch runs on the thread that is still to fire the opened event.
+    std::shared_ptr<OpenEventGate> gate;
 };
 
 void OnPortClosedThread(void* argument)
 {
     std::unique_ptr<ClosedWatch> w(static_cast<ClosedWatch*>(argument));
     try {
+        // A port that dies right after opening must not report closed before opened.
+        if (w->gate)
+            w->gate->Wait();
         // The object may be gone already; callbacks get the value only as a name.
         FirePortClosedEvent(w->handle);
         ClosePortHandleFromWatch(w->handle, w->serial);
@@ -244,6 +258,8 @@ void* OpenTcpHandle(const char* localAddress, const char* host, int port, int ti
     if (!host || !FitsField(host))
         return nullptr;
     auto h = std::make_unique<PortHandle>();
+    // A printer that hangs up must end the handle, not leave it open and deaf.
+    h->tcpIO.SetCloseOnPeerEnd(true);
     if (!h->tcpIO.Open(localAddress, host, port, timeoutMs))
         return nullptr;
     // A printer that is switched off must show as a dead connection within seconds.
@@ -447,12 +463,14 @@ void* OpenBtBleHandle(const char* address, int portType)
     return FinishOpen(std::move(h), io, 1);
 }
 
-void FirePortOpenEventAsync(void* handle, const char* name)
+void FirePortOpenEventAsync(void* handle, const char* name, std::shared_ptr<OpenEventGate> gate)
 {
     OpenEvent* e = nullptr;
     try {
-        e = new OpenEvent{handle, name ? name : ""};
+        e = new OpenEvent{handle, name ? name : "", gate};
     } catch (...) {
+        if (gate)
+            gate->Release();
         return;
     }
     // The thread owns the copy, so there is nothing to wait for here.
@@ -471,10 +489,16 @@ void RunCloseWatch(void* user, bool insideClose)
     PortHandle* h = static_cast<PortHandle*>(user);
     if (!h || !h->ClaimCloseWatch())
         return;
-    ClosedWatch* w = new (std::nothrow) ClosedWatch{user, h->registrySerial.load()};
+    ClosedWatch* w = nullptr;
+    try {
+        w = new ClosedWatch{user, h->registrySerial.load(), h->openEventGate};
+    } catch (...) {
+    }
     if (w && RunDetached(OnPortClosedThread, w))
         return;
     if (w && !insideClose) {
+        // This thread may be the one that fires the opened event next.
+        w->gate.reset();
         OnPortClosedThread(w);
         return;
     }

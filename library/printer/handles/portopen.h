@@ -3,6 +3,9 @@
 // opens the transport, records the port, registers the handle and lets the printer
 // conversation decide. Each returns the live handle or null. The callers with
 // events add the close watch and the open events.
+#include <memory>
+
+class OpenEventGate;
 
 void* OpenComHandle(const char* name, int baudRate, int dataBits, int parity, int stopBits, int flowControl,
                     int statusPush);
@@ -18,8 +21,9 @@ void* OpenBtSppHandle(const char* address);
 void* OpenBtBleHandle(const char* address, int portType);
 
 // Fires port-opened (handle) or port-open-failed (null) with the name on a thread
-// of its own; on the calling thread when no thread can be started.
-void FirePortOpenEventAsync(void* handle, const char* name);
+// of its own; on the calling thread when no thread can be started. The gate, when
+// given, is released once the event was delivered.
+void FirePortOpenEventAsync(void* handle, const char* name, std::shared_ptr<OpenEventGate> gate = nullptr);
 
 // Installs OnPortClosed on the handle's transport. A transport that closed before
 // the watch was in place goes through the close path at once.
