@@ -421,6 +421,17 @@ ZK_API void ZK_Airkiss_CancelConfig(void);
 
 /* ---- Triple-DES and CRC scrambler --------------------------------------- */
 
+/* The values shared with the printer firmware can be set without a rebuild in the
+ * library's ini file (quillomat/quillomat.ini under the user's temporary directory),
+ * section [Firmware], as hexadecimal text; they are read once, when first needed:
+ *   ChallengeKey=<48 digits>        the 24-byte Triple-DES key of the device challenge
+ *   ScramblerConstant=<8 digits>    the 4-byte constant of ZK_CRC_Encrypt
+ *   ScramblerCrcInitial=<2 digits>  the initial value of its CRC
+ *   ScramblerCrcXor=<2 digits>      the XOR value of its CRC
+ * An absent or malformed value leaves the built-in one in force (a malformed one is
+ * reported on the debug output by its key, never its value). The library never
+ * writes these keys. */
+
 /* Triple-DES of one 8-byte block under a 24-byte key (K1, K2, K3; key parity bits
  * ignored): output = E_K3(D_K2(E_K1(input))). Returns 0. */
 ZK_API int ZK_TripleDES_Encrypt(const unsigned char* input, const unsigned char* key, unsigned char* output);

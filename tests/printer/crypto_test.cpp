@@ -1,12 +1,16 @@
 // Triple-DES against known answers (checked with `openssl enc -des-ede3 -nopad`),
 // the device challenge of a handle, the CRC scrambler and the library generator.
 #include "crcscrambler.h"
+#include "debugoutput.h"
 #include "handleregistry.h"
 #include "hexbytes.h"
+#include "inifile.h"
 #include "libraryrandom.h"
 #include "librarysecrets.h"
 #include "porthandle.h"
 #include "quillomat.h"
+#include "tempdir.h"
+#include "tempfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -185,6 +189,87 @@ TEST(CrcScrambler, KeyBytesAndSettings)
     EXPECT_NE(int(ScramblerKeyByte(0x1234)), 0x17);
     ResetScramblerParameters();
     EXPECT_EQ(int(ScramblerKeyByte(0x1234)), 0x17);
+}
+
+// A deployment sets the shared values in the library's ini file, section "Firmware",
+// as hexadecimal text; what is absent or malformed stays built in, and no value is
+// ever logged or written back.
+TEST(LibrarySecrets, ReadFromTheIniFileOnce)
+{
+    const std::string key = "00112233445566778899AABBCCDDEEFF0011223344556677";
+    struct Row {
+        const char* name;
+        const char* challengeKey;
+        const char* constant;
+        const char* crcInitial;
+        const char* crcXor;
+        bool keyApplied, constantApplied, crcApplied;
+    };
+    const Row rows[] = {
+        {"all set", key.c_str(), "6b1dc493", "A5", "3C", true, true, true},
+        {"absent", nullptr, nullptr, nullptr, nullptr, false, false, false},
+        {"key too short", "0011223344", "6B1DC493", "A5", "3C", false, true, true},
+        {"key not hex", "ZZ112233445566778899AABBCCDDEEFF0011223344556677", nullptr, nullptr, nullptr, false, false,
+         false},
+        {"constant too long", key.c_str(), "6B1DC49300", "A5", "3C", true, false, true},
+        {"crc values not hex", nullptr, "6B1DC493", "G5", "3C7", false, true, false},
+    };
+    static std::string debug;
+    SetDebugOutputSinkForTest([](const char* text) { debug += text; });
+    unsigned char builtInKey[kChallengeKeySize];
+    GetChallengeKey(builtInKey);
+    const ScramblerParameters builtIn = GetScramblerParameters();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir temp;
+        SetTempDirectoryForTest(temp.Path());
+        std::string ini;
+        ASSERT_TRUE(GetLibraryIniPath(&ini));
+        ASSERT_TRUE(IniWriteString(ini.c_str(), "Port", "lp0", "/dev/usb/lp0"));
+        const std::pair<const char*, const char*> values[] = {{"ChallengeKey", row.challengeKey},
+                                                              {"ScramblerConstant", row.constant},
+                                                              {"ScramblerCrcInitial", row.crcInitial},
+                                                              {"ScramblerCrcXor", row.crcXor}};
+        for (const auto& v : values) {
+            if (v.second) {
+                ASSERT_TRUE(IniWriteString(ini.c_str(), "Firmware", v.first, v.second));
+            }
+        }
+        const std::string before = ReadFileText(ini);
+        debug.clear();
+        ReloadLibrarySecretsForTest();
+
+        unsigned char got[kChallengeKeySize];
+        GetChallengeKey(got);
+        EXPECT_EQ(ToHex(got, kChallengeKeySize),
+                  row.keyApplied ? ToHex(HexBytes(key)) : ToHex(builtInKey, kChallengeKeySize));
+        // A handle's challenge is enciphered under the key in force.
+        PortHandle h;
+        unsigned char expect[8];
+        ZK_TripleDES_Encrypt(h.challenge.challengeBytes, got, expect);
+        EXPECT_EQ(ToHex(h.challenge.challengeExpected, 8), ToHex(expect, 8));
+
+        ScramblerParameters p = GetScramblerParameters();
+        const Bytes constant =
+            row.constantApplied ? HexBytes("6B 1D C4 93") : Bytes(builtIn.constant, builtIn.constant + 4);
+        EXPECT_EQ(ToHex(p.constant, 4), ToHex(constant));
+        EXPECT_EQ(int(p.crcInitial), row.crcApplied ? 0xA5 : int(builtIn.crcInitial));
+        EXPECT_EQ(int(p.crcXor), row.crcApplied ? 0x3C : int(builtIn.crcXor));
+
+        EXPECT_EQ(ReadFileText(ini), before) << "the library writes nothing back";
+        for (const auto& v : values) {
+            if (v.second && std::strlen(v.second) > 1) {
+                EXPECT_EQ(debug.find(v.second), std::string::npos) << "a value reached the debug output";
+            }
+        }
+        const bool malformed = !row.keyApplied && row.challengeKey;
+        EXPECT_EQ(debug.find("ChallengeKey") != std::string::npos, malformed) << debug;
+    }
+    SetDebugOutputSinkForTest(nullptr);
+    SetTempDirectoryForTest("");
+    ReloadLibrarySecretsForTest();
+    SetChallengeKey(nullptr);
+    ResetScramblerParameters();
 }
 
 TEST(CrcScrambler, SameSecondSameSeedAndInPlace)

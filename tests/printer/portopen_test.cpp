@@ -453,6 +453,7 @@ TEST(PortClose, FromTheCallbacksOfAReceiveThread)
             SimPrinter pa, pb;
             ASSERT_TRUE(pa.StartTcp());
             ASSERT_TRUE(pb.StartTcp());
+            Events events;
             void* ha = OpenOn(Road::Tcp, pa);
             void* hb = OpenOn(Road::Tcp, pb);
             ASSERT_NE(ha, nullptr);
@@ -481,6 +482,12 @@ TEST(PortClose, FromTheCallbacksOfAReceiveThread)
             EXPECT_TRUE(WaitUntil([] { return C::seen > 0; }, 3000)) << "events of the other handle stopped";
             row.list(false);
             EXPECT_EQ(ZK_Port_Close(survivor), 1);
+            // No late closed event may reach the tests that follow.
+            EXPECT_TRUE(WaitUntil([&] {
+                std::lock_guard<std::mutex> lock(events.mutex);
+                return std::count(events.closed.begin(), events.closed.end(), ha) == 1 &&
+                       std::count(events.closed.begin(), events.closed.end(), hb) == 1;
+            }));
         }
     }
 }

@@ -1,20 +1,11 @@
 #include "netdatagrams.h"
 
+#include "hexdigit.h"
+
 #include <cstdio>
 #include <cstring>
 
 namespace {
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 void Append(Datagram& d, const char* text) { d.insert(d.end(), text, text + std::strlen(text)); }
 void Append(Datagram& d, std::initializer_list<unsigned char> bytes) { d.insert(d.end(), bytes); }
 void Append(Datagram& d, const unsigned char* bytes, size_t n) { d.insert(d.end(), bytes, bytes + n); }
