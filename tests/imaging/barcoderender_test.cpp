@@ -196,6 +196,7 @@ TEST(BarcodeRender, CapacityAndArguments)
         {"no buffer", 1, height, text, false},
         {"unit 0", 0, height, text, true},
         {"bad text", 1, height, "\xFF", true},
+        {"null text", 1, height, nullptr, true},
         // 57 × 2^30 × 4 wraps to a small number in 32 bits.
         {"product past 32 bits", 1, 1 << 30, text, true},
     };

@@ -94,6 +94,7 @@ TEST(QrRender, Gray)
         {"negative module", "AB", -2, true},
         {"no destination", "AB", 4, false},
         {"empty", "", 4, true},
+        {"null text", nullptr, 4, true},
         // 21 × 2 300 000 squared is past INT_MAX.
         {"size past INT_MAX", "AB", 2300000, true},
         // 21 × INT_MAX needs 64 bits.
@@ -119,6 +120,8 @@ TEST(QrRender, Rgba)
         ASSERT_EQ(value, 0x5A5A5A5Au);
     EXPECT_FALSE(RenderQrRGBA("AB", 0, 0, light, dark, nullptr, 1764, &width, &height));
     EXPECT_FALSE(RenderQrRGBA("", 0, 0, light, dark, pixels.data(), 1764, &width, &height));
+    EXPECT_FALSE(RenderQrRGBA(nullptr, 0, 0, light, dark, pixels.data(), 1764, &width, &height));
+    EXPECT_FALSE(RenderQrRGBA("AB", 41, 0, light, dark, pixels.data(), 1764, &width, &height));
     EXPECT_FALSE(RenderQrRGBA("AB", 0, 4, light, dark, pixels.data(), 1764, &width, &height));
     EXPECT_EQ(width, -1);
 
