@@ -57,8 +57,13 @@ bool RenderQrGray(const char* text, int version, int level, int moduleSize, unsi
     for (int my = 0; my < modules; ++my) {
         unsigned char* row = destination + size_t(my) * size_t(moduleSize) * side;
         const unsigned char* module = symbol->data + size_t(my) * size_t(modules);
-        for (int mx = 0; mx < modules; ++mx)
-            memset(row + size_t(mx) * size_t(moduleSize), (module[mx] & 1) ? 0 : 255, size_t(moduleSize));
+        unsigned char* out = row;
+        for (int mx = 0; mx < modules; ++mx) {
+            // Bit 0 set (dark) gives 0, clear gives 255.
+            const unsigned char value = static_cast<unsigned char>((module[mx] & 1) - 1);
+            for (int k = 0; k < moduleSize; ++k)
+                *out++ = value;
+        }
         for (int copy = 1; copy < moduleSize; ++copy)
             memcpy(row + size_t(copy) * side, row, side);
     }
