@@ -4,7 +4,6 @@
 #include "framefonts.h"
 #include "framelogo.h"
 #include "pagefixture.h"
-#include "workcontroller.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -179,18 +178,24 @@ TEST_F(FrameFirmwareTest, ShowsItsTexts)
     EXPECT_EQ(WrongMinimumHeights(&fonts, {"QPushButton"}, 28), QStringList());
     EXPECT_EQ(Child<QWidget>(&fonts, "comboBoxDefaultFontSize")->minimumHeight(), 28);
     EXPECT_EQ(Child<QWidget>(&fonts, "comboBoxDefaultFontFamily")->minimumSize(), QSize(200, 28));
+    const std::unique_ptr<FrameFirmware> translated = TranslatedPage<FrameFirmware>();
+    EXPECT_EQ(translated->windowTitle(), "固件");
+    ExpectTexts(translated.get(), {{"btnSelectFirmware", "选择固件"},
+                                   {"btnDownloadFirmware", "下载固件"},
+                                   {"btnSelectExtFirmware", "选择扩展固件"},
+                                   {"btnDownloadExtFirmware", "下载扩展固件"}});
+    // The boxes are translated when shown.
     QTranslator translator;
     ASSERT_TRUE(translator.load(":/translations/zh_CN.qm"));
     ASSERT_TRUE(QCoreApplication::installTranslator(&translator));
-    FrameFirmware translated;
-    const QString prompt = FrameFirmware::tr("Prompt");
-    const QString failed = FrameFirmware::tr("Read firmware file failed");
+    Click(translated.get(), "btnDownloadFirmware");
+    SetText(translated.get(), "lineEditExtFirmware", dir.filePath("missing.bin"));
+    Click(translated.get(), "btnDownloadExtFirmware");
     QCoreApplication::removeTranslator(&translator);
-    EXPECT_EQ(translated.windowTitle(), "固件");
-    EXPECT_EQ(Child<QPushButton>(&translated, "btnDownloadExtFirmware")->text(), "下载扩展固件");
-    EXPECT_EQ(Child<QPushButton>(&translated, "btnSelectFirmware")->text(), "选择固件");
-    EXPECT_EQ(prompt, "提示");
-    EXPECT_EQ(failed, "读取固件文件失败");
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].title, "提示");
+    EXPECT_EQ(messages[0].text, "请选择固件");
+    EXPECT_EQ(messages[1].text, "读取固件文件失败");
 }
 
 // Firmware, logo print and default font through the real worker into a FILE port;
@@ -198,50 +203,36 @@ TEST_F(FrameFirmwareTest, ShowsItsTexts)
 TEST_F(FrameFirmwareTest, PagesReachAFilePortThroughTheWorker)
 {
     ASSERT_TRUE(dir.isValid());
-    setPageRequestSinkForTest({});
     const QString firmware = WriteFile("fw.bin", QByteArray::fromHex("A1B2"));
     const QString font = WriteFile("a.ttf", QByteArray::fromHex("010203"));
-    const QString path = dir.filePath("port.bin");
-    WorkController controller;
-    PortForm portForm;
-    Child<QAbstractButton>(&portForm, "rbFile")->setChecked(true);
-    SetText(&portForm, "lineEditFileName", path);
-    g_WorkController = &controller;
-    g_PortForm = &portForm;
-    QStringList status;
-    QObject receiver;
-    QObject::connect(&controller.worker, &WorkObject::onMessage, &receiver, [&](const QString& text) { status << text; });
-
     FrameLogo logo;
     FrameFonts fonts;
     auto settings = store();
     fonts.restoreSettings(settings.get());
-    SetText(page.get(), "lineEditFirmware", firmware);
-    Click(page.get(), "btnDownloadFirmware");
-    Click(&logo, "btnPrintLogo");
-    Child<QComboBox>(&fonts, "comboBoxDefaultFontFamily")->setEditText("Arial");
-    Child<QComboBox>(&fonts, "comboBoxDefaultFontSize")->setCurrentIndex(2);
-    Click(&fonts, "btnSetPrinterDefaultFont");
     setPageFileDialogForTest([&](PageFileDialogKind, QWidget*, const QString&, const QString&, const QString&) {
         return QStringList{font};
     });
-    Click(&fonts, "btnAddFont");
-    g_WorkController = nullptr;
-    g_PortForm = nullptr;
-
+    QStringList status;
+    QObject receiver;
+    const QByteArray written = WriteThroughFilePort(dir.filePath("port.bin"), [&] {
+        QObject::connect(&g_WorkController->worker, &WorkObject::onMessage, &receiver,
+                         [&](const QString& text) { status << text; });
+        SetText(page.get(), "lineEditFirmware", firmware);
+        Click(page.get(), "btnDownloadFirmware");
+        Click(&logo, "btnPrintLogo");
+        Child<QComboBox>(&fonts, "comboBoxDefaultFontFamily")->setEditText("Arial");
+        Child<QComboBox>(&fonts, "comboBoxDefaultFontSize")->setCurrentIndex(2);
+        Click(&fonts, "btnSetPrinterDefaultFont");
+        Click(&fonts, "btnAddFont");
+    });
     std::string print;
     for (int n = 1; n <= 255; ++n)
         print += " 1C 70 " + Hex(QByteArray(1, char(n))) + " 00";
-    const std::string expected = "1F 75 00 00 00 02 A1 B2" + print +
-                                 " 1B 64 03 1F 28 10 0F 05 00 57 41 72 69 61 6C 1F 28 10 12 01 00 02";
-    QByteArray written;
+    EXPECT_EQ(Hex(written), "1F 75 00 00 00 02 A1 B2" + print +
+                                " 1B 64 03 1F 28 10 0F 05 00 57 41 72 69 61 6C 1F 28 10 12 01 00 02");
     // The font download and its list read each report the port that cannot read.
-    EXPECT_TRUE(ProcessEventsUntil([&] {
-        return status.count("Selected port not support reading data") >= 2;
-    }, 20000)) << status.join("\n").toStdString();
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(Hex(file.readAll()), expected);
+    EXPECT_TRUE(ProcessEventsUntil([&] { return status.count("Selected port not support reading data") >= 2; }))
+        << status.join("\n").toStdString();
     EXPECT_TRUE(messages.empty());
 }
 
@@ -271,18 +262,19 @@ TEST_F(FrameFirmwareTest, AreTabsOfTheTabHost)
 
 TEST_F(FrameFirmwareTest, Screenshots)
 {
+    const std::unique_ptr<FrameFirmware> firmware = TranslatedPage<FrameFirmware>();
+    const std::unique_ptr<FrameLogo> logo = TranslatedPage<FrameLogo>();
     QTranslator translator;
     ASSERT_TRUE(translator.load(":/translations/zh_CN.qm"));
     ASSERT_TRUE(QCoreApplication::installTranslator(&translator));
-    FrameFirmware firmware;
-    FrameLogo logo;
     FrameFonts fonts;
     const QStringList list = {"NotoSans.ttf|size:2097152", "a.ttf|type:ttf,size:1048576"};
     QMetaObject::invokeMethod(&fonts, "onReadedPrinterFontFileList", Q_ARG(QStringList, list));
     QMetaObject::invokeMethod(&fonts, "onReadedPrinterFontDirFreeSpace", Q_ARG(int64_t, int64_t(1572864)));
     QCoreApplication::removeTranslator(&translator);
     QDir().mkpath(TEST_ARTIFACT_DIR);
-    for (QWidget* shown : {static_cast<QWidget*>(&firmware), static_cast<QWidget*>(&logo), static_cast<QWidget*>(&fonts)}) {
+    for (QWidget* shown : {static_cast<QWidget*>(firmware.get()), static_cast<QWidget*>(logo.get()),
+                           static_cast<QWidget*>(&fonts)}) {
         shown->show();
         QCoreApplication::processEvents();
         const QString shot = QString(TEST_ARTIFACT_DIR) + "/" + shown->objectName().toLower() + ".png";

@@ -270,24 +270,23 @@ TEST_F(FrameFontsTest, ShowsItsTexts)
     QCoreApplication::removeTranslator(&translator);
     EXPECT_EQ(translated.windowTitle(), "字体");
     EXPECT_EQ(Child<QLabel>(&translated, "labelFontDirFreeSpace")->text(), "打印机字体目录剩余空间：1.50M");
-    const std::vector<std::pair<const char*, const char*>> texts = {
-        {"btnAddFont", "添加字体"},
-        {"btnSetPrinterDefaultFont", "设置打印机默认字体"},
-        {"labelDefaultFontFamily", "默认字体名称(Font Family)"},
-        {"labelDefaultFontSize", "默认字体大小"},
-        {"btnSelectDefaultFontFamilyFromPrinter", "从打印机枚举"},
-    };
-    for (const auto& [name, text] : texts) {
-        QWidget* widget = Child<QWidget>(&translated, name);
-        const QString shown = qobject_cast<QLabel*>(widget) ? static_cast<QLabel*>(widget)->text()
-                                                           : static_cast<QAbstractButton*>(widget)->text();
-        EXPECT_EQ(shown, QString::fromUtf8(text)) << name;
-    }
+    ExpectTexts(&translated, {
+                                 {"groupBoxPrinterFonts", "打印机字体"},
+                                 {"btnAddFont", "添加字体"},
+                                 {"btnDeleteFont", "移除字体"},
+                                 {"btnRefresh", "刷新"},
+                                 {"groupBoxPrinterDefaultFont", "打印机默认字体"},
+                                 {"btnSetPrinterDefaultFont", "设置打印机默认字体"},
+                                 {"labelDefaultFontFamily", "默认字体名称(Font Family)"},
+                                 {"labelDefaultFontSize", "默认字体大小"},
+                                 {"btnSelectDefaultFontFamilyFromPrinter", "从打印机枚举"},
+                             });
     auto* table = Child<QTableWidget>(&translated, "tableWidgetFonts");
     EXPECT_EQ(table->horizontalHeaderItem(0)->text(), "文件名");
     EXPECT_EQ(table->horizontalHeaderItem(1)->text(), "文件大小");
-    FrameFonts fresh;
-    EXPECT_EQ(Child<QLabel>(&fresh, "labelFontDirFreeSpace")->text(), "Font Dir Free Space: ");
+    // Before any result the label shows the form's text, with its trailing blank.
+    const std::unique_ptr<FrameFonts> fresh = TranslatedPage<FrameFonts>();
+    EXPECT_EQ(Child<QLabel>(fresh.get(), "labelFontDirFreeSpace")->text(), "字体目录剩余空间: ");
 }
 
 } // namespace

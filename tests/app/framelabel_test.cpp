@@ -3,17 +3,14 @@
 #include "frameblackmarker.h"
 #include "framelabel.h"
 #include "pagefixture.h"
-#include "workcontroller.h"
 
 #include <QDir>
 #include <QDoubleSpinBox>
-#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMetaMethod>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTranslator>
 
 #include <cmath>
 #include <limits>
@@ -294,36 +291,27 @@ TEST_F(FrameLabelTest, TabsShowTheirTranslatedTexts)
     EXPECT_EQ(Child<QPushButton>(page.get(), "btnSetUnPrintableWhenPaperNotTakedOut")->text(),
               "Set unprintable when paper not taked out");
 
-    QTranslator translator;
-    ASSERT_TRUE(translator.load(":/translations/zh_CN.qm"));
-    ASSERT_TRUE(QCoreApplication::installTranslator(&translator));
-    FrameLabel label;
-    FrameBlackmarker blackmarker;
-    QCoreApplication::removeTranslator(&translator);
-
-    EXPECT_EQ(label.windowTitle(), "标签");
-    EXPECT_EQ(blackmarker.windowTitle(), "黑标");
-    const std::vector<std::pair<const char*, const char*>> labelTexts = {
-        {"btnEnableLabelMode", "启用标签模式"},
-        {"btnSetPrintableWhenPaperNotTakedOut", "设置纸未取走仍可打印"},
-        {"btnDisablePowerOnFeedBack", "禁用开机（扣盖）退纸功能"},
-        {"groupBoxLabelPositionAdjustment", "标签位置微调"},
-        {"labelLabelPrintPositionAdjustmentUnit", "mm"},
-        {"btnSetLabelDensity", "设置"},
-    };
-    for (const auto& [name, text] : labelTexts)
-        EXPECT_EQ(ShownText(Child<QWidget>(&label, name)), QString::fromUtf8(text)) << name;
-    auto* sensor = Child<QComboBox>(&label, "comboBoxLabelModeSensorSelection");
+    const std::unique_ptr<FrameLabel> label = TranslatedPage<FrameLabel>();
+    const std::unique_ptr<FrameBlackmarker> blackmarker = TranslatedPage<FrameBlackmarker>();
+    EXPECT_EQ(label->windowTitle(), "标签");
+    EXPECT_EQ(blackmarker->windowTitle(), "黑标");
+    ExpectTexts(label.get(), {
+                                 {"btnEnableLabelMode", "启用标签模式"},
+                                 {"btnSetPrintableWhenPaperNotTakedOut", "设置纸未取走仍可打印"},
+                                 {"btnDisablePowerOnFeedBack", "禁用开机（扣盖）退纸功能"},
+                                 {"groupBoxLabelPositionAdjustment", "标签位置微调"},
+                                 {"labelLabelPrintPositionAdjustmentUnit", "mm"},
+                                 {"btnSetLabelDensity", "设置"},
+                             });
+    auto* sensor = Child<QComboBox>(label.get(), "comboBoxLabelModeSensorSelection");
     EXPECT_EQ(sensor->itemText(0), "默认光耦（缝标识别）");
     EXPECT_EQ(sensor->itemText(1), "额外光耦（黑标识别）");
-    EXPECT_EQ(Child<QComboBox>(&label, "comboBoxLabelCmdSet")->itemText(0), "TSC/TSPL");
-    const std::vector<std::pair<const char*, const char*>> markerTexts = {
-        {"btnEnableBlackMarkerMode", "设置黑标模式"},
-        {"labelCutPositionOffsetToBlackMarker", "切纸位置与黑标距离(mm)"},
-        {"btnTestPrint", "测试打印"},
-    };
-    for (const auto& [name, text] : markerTexts)
-        EXPECT_EQ(ShownText(Child<QWidget>(&blackmarker, name)), QString::fromUtf8(text)) << name;
+    EXPECT_EQ(Child<QComboBox>(label.get(), "comboBoxLabelCmdSet")->itemText(0), "TSC/TSPL");
+    ExpectTexts(blackmarker.get(), {
+                                       {"btnEnableBlackMarkerMode", "设置黑标模式"},
+                                       {"labelCutPositionOffsetToBlackMarker", "切纸位置与黑标距离(mm)"},
+                                       {"btnTestPrint", "测试打印"},
+                                   });
 }
 
 TEST_F(FrameLabelTest, AreTabsOfTheTabHost)
@@ -350,47 +338,26 @@ TEST_F(FrameLabelTest, AreTabsOfTheTabHost)
 // is read, since a file cannot answer.
 TEST_F(FrameLabelTest, ButtonsReachAFilePortThroughTheWorker)
 {
-    setPageRequestSinkForTest({});
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString path = dir.filePath("label.bin");
-    WorkController controller;
-    PortForm portForm;
-    Child<QAbstractButton>(&portForm, "rbFile")->setChecked(true);
-    SetText(&portForm, "lineEditFileName", path);
-    g_WorkController = &controller;
-    g_PortForm = &portForm;
-
     FrameBlackmarker marker;
     auto settings = store();
     marker.restoreSettings(settings.get());
-    Click(page.get(), "btnStudyLabelReflectSensor");
-    Click(page.get(), "btnSetLabelDensity");
-    Click(&marker, "btnSetBlackMarkerSearchDistance");
-    g_WorkController = nullptr;
-    g_PortForm = nullptr;
-
-    const std::string expected = "1F 28 4C 03 00 6C FE 92 1F 28 11 02 00 0C 08 1F 1B 1F 81 04 05 06 60 09";
-    QByteArray written;
-    EXPECT_TRUE(ProcessEventsUntil([&] {
-        QFile file(path);
-        written = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-        return Hex(written).size() >= expected.size();
-    }, 20000));
-    EXPECT_EQ(Hex(written), expected);
+    const QByteArray written = WriteThroughFilePort(dir.filePath("label.bin"), [&] {
+        Click(page.get(), "btnStudyLabelReflectSensor");
+        Click(page.get(), "btnSetLabelDensity");
+        Click(&marker, "btnSetBlackMarkerSearchDistance");
+    });
+    EXPECT_EQ(Hex(written), "1F 28 4C 03 00 6C FE 92 1F 28 11 02 00 0C 08 1F 1B 1F 81 04 05 06 60 09");
     EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(FrameLabelTest, Screenshots)
 {
-    QTranslator translator;
-    ASSERT_TRUE(translator.load(":/translations/zh_CN.qm"));
-    ASSERT_TRUE(QCoreApplication::installTranslator(&translator));
-    FrameLabel label;
-    FrameBlackmarker marker;
-    QCoreApplication::removeTranslator(&translator);
+    const std::unique_ptr<FrameLabel> label = TranslatedPage<FrameLabel>();
+    const std::unique_ptr<FrameBlackmarker> marker = TranslatedPage<FrameBlackmarker>();
     QDir().mkpath(TEST_ARTIFACT_DIR);
-    for (QWidget* shown : {static_cast<QWidget*>(&label), static_cast<QWidget*>(&marker)}) {
+    for (QWidget* shown : {static_cast<QWidget*>(label.get()), static_cast<QWidget*>(marker.get())}) {
         shown->show();
         QCoreApplication::processEvents();
         const QString shot = QString(TEST_ARTIFACT_DIR) + "/" + shown->objectName().toLower() + ".png";

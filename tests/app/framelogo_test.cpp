@@ -5,7 +5,6 @@
 #include <QElapsedTimer>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTranslator>
 
 namespace {
 
@@ -127,16 +126,10 @@ TEST_F(FrameLogoTest, ShowsItsTexts)
 {
     EXPECT_EQ(page->windowTitle(), "LOGO");
     EXPECT_EQ(Child<QPushButton>(page.get(), "btnDownloadLogo")->text(), "Dwonload");
-    QTranslator translator;
-    ASSERT_TRUE(translator.load(":/translations/zh_CN.qm"));
-    ASSERT_TRUE(QCoreApplication::installTranslator(&translator));
-    FrameLogo translated;
-    QCoreApplication::removeTranslator(&translator);
-    EXPECT_EQ(translated.windowTitle(), "LOGO");
-    const std::vector<std::pair<const char*, const char*>> texts = {
-        {"btnAddLogo", "添加"}, {"btnDelLogo", "移除"}, {"btnDownloadLogo", "下载"}, {"btnPrintLogo", "打印"}};
-    for (const auto& [name, text] : texts)
-        EXPECT_EQ(Child<QPushButton>(&translated, name)->text(), QString::fromUtf8(text)) << name;
+    const std::unique_ptr<FrameLogo> translated = TranslatedPage<FrameLogo>();
+    EXPECT_EQ(translated->windowTitle(), "LOGO");
+    ExpectTexts(translated.get(),
+                {{"btnAddLogo", "添加"}, {"btnDelLogo", "移除"}, {"btnDownloadLogo", "下载"}, {"btnPrintLogo", "打印"}});
 }
 
 } // namespace
