@@ -5,6 +5,8 @@
 
 #include "framebasic.h"
 #include "framegprs.h"
+#include "framemqtt.h"
+#include "framemqttplus.h"
 #include "framenetwork.h"
 #include "framewebsocket.h"
 
@@ -22,6 +24,9 @@ const std::vector<ParaPageType>& builtInParaPageTypes()
         paraPageType<FrameNetwork>("network"),
         paraPageType<FrameWebSocket>("websocket"),
         paraPageType<FrameGprs>("gprs"),
+        paraPageType<FrameMqtt>("mqtt"),
+        // Known to the tab host, but the built-in tab list does not name it.
+        paraPageType<FrameMqttPlus>("mqttplus"),
         // Label, black mark, firmware, logo and fonts pages.
         paraPageType<FrameLabel>("label"),
         paraPageType<FrameBlackmarker>("blackmarker"),

@@ -447,6 +447,460 @@
     </message>
 </context>
 <context>
+    <name>FrameMqtt</name>
+    <message>
+        <source>MQTT</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Server Address</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>198.51.100.10</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1883</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>User Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>kvor</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Client ID</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>MQTT(Login Encrypt)</source>
+        <translation>MQTT(登录加密)</translation>
+    </message>
+    <message>
+        <source>MQTT(Reserve)</source>
+        <translation>MQTT(备用)</translation>
+    </message>
+    <message>
+        <source>ProductKey</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>gT7mR2qLx9B</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>DeviceSecret</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>DeviceName</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>printer00000001</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Aliyun</source>
+        <translation>阿里云</translation>
+    </message>
+    <message>
+        <source>HostName</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>printerhub.mqtt.iot.gz.baidubce.com</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>printerhub/printer01</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>BaiduYun</source>
+        <translation>百度云</translation>
+    </message>
+    <message>
+        <source>printerhub.azure-devices.net</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>DeviceID</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>printer001</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SASToken se</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>8243174396</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SASToken sig</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MicrosoftYun</source>
+        <translation>微软云</translation>
+    </message>
+    <message>
+        <source>ProductID</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TencentYun</source>
+        <translation>腾讯云</translation>
+    </message>
+    <message>
+        <source>ProjectID</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>printer-project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>printer1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Region</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>asia-east1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Registry</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>printer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>GoogleYun</source>
+        <translation>谷歌云</translation>
+    </message>
+    <message>
+        <source>Pub Receipt Info</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sub Topic</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>30</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TicketReplay Publish Topic</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pub Qos</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TEST WEB</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>www.example.com</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>KeepAlive Interval</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HeartBeat Publish Topic</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HeartBeat Interval</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>pool.ntp.org</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Date Zone</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>8</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>NTP Server</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Child Sub Topic</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>data</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Aliyun Sub Topic Qrcode Format</source>
+        <translation>阿里云订阅主题二维码格式</translation>
+    </message>
+    <message>
+        <source>TLS</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>select ca.crt</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>select client.crt</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Client Key Password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TLS Option</source>
+        <translation>TLS选项</translation>
+    </message>
+    <message>
+        <source>select client.key</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set TLS Option</source>
+        <translation>设置TLS选项</translation>
+    </message>
+    <message>
+        <source>Others</source>
+        <translation>其他</translation>
+    </message>
+    <message>
+        <source>Clear Ticket</source>
+        <translation>清空单据</translation>
+    </message>
+    <message>
+        <source>Don't use tls authentication</source>
+        <translation>不使用TLS认证</translation>
+    </message>
+    <message>
+        <source>Use tls one-way authentication</source>
+        <translation>使用TLS单向认证</translation>
+    </message>
+    <message>
+        <source>Use tls bidirectional authentication</source>
+        <translation>使用TLS双向认证</translation>
+    </message>
+    <message>
+        <source>Default Format</source>
+        <translation>默认格式</translation>
+    </message>
+    <message>
+        <source>Format 1</source>
+        <translation>格式1</translation>
+    </message>
+</context>
+<context>
+    <name>FrameMqttPlus</name>
+    <message>
+        <source>MQTT</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Server Address</source>
+        <translation>服务器地址</translation>
+    </message>
+    <message>
+        <source>198.51.100.10</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>端口</translation>
+    </message>
+    <message>
+        <source>1883</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>User Name</source>
+        <translation>用户名</translation>
+    </message>
+    <message>
+        <source>kvor</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>密码</translation>
+    </message>
+    <message>
+        <source>Client ID</source>
+        <translation>客户端ID</translation>
+    </message>
+    <message>
+        <source>Set</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>Server Domain</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>iot-as-mqtt.cn-shanghai.aliyuncs.com</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Product Key</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Device Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Device Secret</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Aliyun</source>
+        <translation>阿里云</translation>
+    </message>
+    <message>
+        <source>Publish TicketReply Info To Topic</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>30</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>pool.ntp.org</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Date Zone</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>8</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>www.example.com</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HeartBeat Interval</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>NTP Server</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>heartbeat</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TEST WEB</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Publish heartbeat Info To Topic</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PrintSuccess</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sub Topic</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>KeepAlive Interval</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Child Sub Topic</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>data</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TLS</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>select ca.crt</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>select client.crt</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Client Key Password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TLS Option</source>
+        <translation>TLS选项</translation>
+    </message>
+    <message>
+        <source>select client.key</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set TLS Option</source>
+        <translation>设置TLS选项</translation>
+    </message>
+    <message>
+        <source>Don't use tls authentication</source>
+        <translation>不使用TLS认证</translation>
+    </message>
+    <message>
+        <source>Use tls one-way authentication</source>
+        <translation>使用TLS单向认证</translation>
+    </message>
+    <message>
+        <source>Use tls bidirectional authentication</source>
+        <translation>使用TLS双向认证</translation>
+    </message>
+</context>
+<context>
     <name>FrameNetwork</name>
     <message>
         <source>Network</source>

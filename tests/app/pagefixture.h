@@ -23,6 +23,7 @@
 #include <QSpinBox>
 #include <QString>
 #include <QTranslator>
+#include <QTabWidget>
 #include <QWidget>
 
 #include <atomic>
@@ -83,6 +84,10 @@ inline QVariant BoundValue(QWidget* page, const SettingBinding& binding)
         if (auto* spin = qobject_cast<QDoubleSpinBox*>(widget))
             return spin->value();
         break;
+    case BindingKind::TabIndex:
+        if (auto* tabs = qobject_cast<QTabWidget*>(widget))
+            return tabs->currentIndex();
+        break;
     }
     return QVariant();
 }
@@ -97,6 +102,7 @@ inline QVariant ShownDefault(const SettingBinding& binding)
         return binding.defaultValue.toString();
     case BindingKind::ComboIndex:
     case BindingKind::SpinValue:
+    case BindingKind::TabIndex:
         return binding.defaultValue.toInt();
     case BindingKind::Checked:
     case BindingKind::GroupChecked:
@@ -117,6 +123,8 @@ inline void SetOtherValues(QWidget* page, const SettingBinding& binding)
     } else if (auto* box = qobject_cast<QComboBox*>(widget)) {
         const int current = binding.kind == BindingKind::ComboText ? box->findText(preset.toString()) : preset.toInt();
         box->setCurrentIndex(box->count() > 1 ? (current + 1) % box->count() : 0);
+    } else if (auto* tabs = qobject_cast<QTabWidget*>(widget)) {
+        tabs->setCurrentIndex((preset.toInt() + 1) % tabs->count());
     } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
         group->setChecked(!preset.toBool());
     } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {

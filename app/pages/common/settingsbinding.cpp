@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QSettings>
 #include <QSpinBox>
+#include <QTabWidget>
 
 #include <cmath>
 
@@ -37,14 +38,15 @@ QWidget* boundWidget(QWidget* page, const SettingBinding& binding)
         return qobject_cast<QSpinBox*>(widget);
     case BindingKind::DoubleValue:
         return qobject_cast<QDoubleSpinBox*>(widget);
+    case BindingKind::TabIndex:
+        return qobject_cast<QTabWidget*>(widget);
     }
     return nullptr;
 }
 
 // A stored position outside the list would leave the box empty and send -1.
-int restoredIndex(const QComboBox* box, const QVariant& stored, const QVariant& fallback)
+int restoredIndex(int count, const QVariant& stored, const QVariant& fallback)
 {
-    const int count = box->count();
     const int index = stored.toInt();
     if (index >= 0 && index < count)
         return index;
@@ -79,7 +81,7 @@ void restoreBindings(QWidget* page, QSettings* settings, const SettingBindings& 
             break;
         case BindingKind::ComboIndex: {
             auto* box = static_cast<QComboBox*>(widget);
-            box->setCurrentIndex(restoredIndex(box, value, binding.defaultValue));
+            box->setCurrentIndex(restoredIndex(box->count(), value, binding.defaultValue));
             break;
         }
         case BindingKind::Checked:
@@ -100,6 +102,11 @@ void restoreBindings(QWidget* page, QSettings* settings, const SettingBindings& 
             if (!ok || !std::isfinite(number))
                 number = binding.defaultValue.toDouble();
             static_cast<QDoubleSpinBox*>(widget)->setValue(number);
+            break;
+        }
+        case BindingKind::TabIndex: {
+            auto* tabs = static_cast<QTabWidget*>(widget);
+            tabs->setCurrentIndex(restoredIndex(tabs->count(), value, binding.defaultValue));
             break;
         }
         }
@@ -142,6 +149,9 @@ void saveBindings(QWidget* page, QSettings* settings, const SettingBindings& bin
             break;
         case BindingKind::DoubleValue:
             value = static_cast<QDoubleSpinBox*>(widget)->value();
+            break;
+        case BindingKind::TabIndex:
+            value = static_cast<QTabWidget*>(widget)->currentIndex();
             break;
         }
         settings->setValue(QString::fromLatin1(binding.key), value);

@@ -20,6 +20,7 @@ enum class BindingKind {
     GroupChecked, // checkable QGroupBox
     SpinValue,    // QSpinBox value
     DoubleValue,  // QDoubleSpinBox value, stored as a double; one that is not finite restores the default
+    TabIndex,     // QTabWidget current index; one naming no tab restores the default
 };
 
 struct SettingBinding {
