@@ -551,6 +551,37 @@ TEST_F(FrameMqttTest, StoredKeys)
     });
 }
 
+TEST_F(FrameMqttTest, SecretsAreSealed)
+{
+    CheckSealedSecrets<FrameMqtt>({"Mqtt/MqttYunPassword", "Mqtt/MqttLoginEncryptYunPassword", "Mqtt/Mqtt2YunPassword",
+                                   "Mqtt/AliyunDeviceSecret", "Mqtt/BaiduYunPassword", "Mqtt/AzureYunSASTokensig",
+                                   "Mqtt/TencentYunDeviceSecret", "Mqtt/lineEditClientKeyPassword"});
+}
+
+// A connection, a setting and a CA certificate through the real worker: the port gets exactly their bytes.
+TEST_F(FrameMqttTest, ThroughTheWorkerIntoAFile)
+{
+    TempDir dir;
+    const QString ca = QString::fromStdString(dir / "ca.crt");
+    QFile file(ca);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("CERT");
+    file.close();
+    SetFields(page.get(), {{"lineEditMqttYunServerIP", "h"}, {"lineEditMqttYunServerPort", "1883"},
+                           {"lineEditMqttYunUsername", "u"}, {"lineEditMqttYunPassword", "p"},
+                           {"lineEditMqttYunClientID", ""}, {"lineEditMqttKeepAliveInterval", "30"},
+                           {"lineEditCaCrt", ca}});
+    SetIndex(page.get(), "comboBoxTLSOption", 1);
+    const QByteArray written = WriteThroughFilePort(QString::fromStdString(dir / "port.bin"), [&] {
+        Click(page.get(), "btnSetMqttYunConnection");
+        Click(page.get(), "btnMqttSetKeepAliveInterval");
+        Click(page.get(), "btnSetTLSOption");
+    });
+    EXPECT_EQ(Hex(written), std::string(kSelectMqtt) + " 1F 28 54 05 00 53 68 00 07 5B 1F 28 51 03 00 75 00 70 " +
+                                kNoClientId + " 1F 28 54 05 00 50 00 00 00 1E 1F 28 54 07 00 4E 50 4B 43 45 52 54");
+    EXPECT_TRUE(messages.empty());
+}
+
 // The form as the constructor leaves it, before any value is restored.
 TEST_F(FrameMqttTest, FormBeforeRestore)
 {
