@@ -304,52 +304,55 @@ TEST_F(FrameNetworkTest, FormBeforeRestore)
 TEST_F(FrameNetworkTest, ShowsItsTexts)
 {
     EXPECT_EQ(page->windowTitle(), "Network");
+    auto translated = TranslatedPage<FrameNetwork>();
+    auto settings = store();
     QTranslator translator;
     ASSERT_TRUE(translator.load(":/translations/zh_CN.qm"));
-    ASSERT_TRUE(QCoreApplication::installTranslator(&translator));
-    FrameNetwork translated;
-    auto settings = store();
-    translated.restoreSettings(settings.get());
+    QCoreApplication::installTranslator(&translator);
+    translated->restoreSettings(settings.get());
     QCoreApplication::removeTranslator(&translator);
 
-    EXPECT_EQ(translated.windowTitle(), "网络");
-    const std::vector<std::pair<const char*, const char*>> texts = {
-        {"radioButtonEthernetDHCPOnceOnly", "DHCP仅一次(获取到IP后自动转为固定IP)"},
-        {"radioButtonWiFiFixedIP", "固定IP"},
-        {"btnSetWiFiIP", "设置 WiFi IP"},
-        {"groupBox_Network_EthernetNetworkInterfaceInformation", "以太网 IP"},
-        {"btnSetEthernetIP", "设置 以太网 IP"},
-        {"groupBoxNetworkPriority", "网络优先级"},
-        {"btnSetNetworkPriority", "设置网络优先级"},
-        {"btnNetworkMoveUp", "上移"},
-        {"btnNetworkMoveDown", "下移"},
-        {"groupBox_Network_PrinterNetworkName", "打印机网络名称"},
-        {"btnSetPrinterNetworkName", "设置打印机网络名称"},
-        {"groupBox_Network_TCPPrintPortNumber", "TCP打印端口号"},
-        {"btnSetTCPPrintPortNumber", "设置TCP打印端口号"},
-        {"groupBox_Network_WiFiNetworkInterfaceInformation", "WiFi IP"},
-        {"radioButtonWiFiDHCP", "DHCP"},
-        {"label_Network_WiFiIPAddress", "IP Address"},
-        {"label_Network_EthernetNetMask", " NetMask"},
-        {"label_Network_WiFiGateway", " Gateway"},
-        {"label_Network_EthernetMainDNS", "Main DNS"},
-        {"label_Network_WiFiSecondDNS", " Second DNS"},
-        {"label_Network_WiFiIPAddress_Dot2", "."},
-    };
-    for (const auto& [name, text] : texts) {
-        QWidget* widget = Child<QWidget>(&translated, name);
-        QString shown;
-        if (auto* group = qobject_cast<QGroupBox*>(widget))
-            shown = group->title();
-        else if (auto* label = qobject_cast<QLabel*>(widget))
-            shown = label->text();
-        else if (auto* button = qobject_cast<QAbstractButton*>(widget))
-            shown = button->text();
-        EXPECT_EQ(shown, QString::fromUtf8(text)) << name;
-    }
-    EXPECT_EQ(Child<QListWidget>(&translated, "listWidgetNetworkPriority")->item(1)->text(), "Ethernet(以太网)");
-    EXPECT_EQ(Child<QLabel>(&translated, "label_Network_EthernetIPAddress")->alignment(),
+    EXPECT_EQ(translated->windowTitle(), "网络");
+    ExpectTexts(translated.get(), {
+                                      {"radioButtonEthernetDHCPOnceOnly", "DHCP仅一次(获取到IP后自动转为固定IP)"},
+                                      {"radioButtonWiFiFixedIP", "固定IP"},
+                                      {"btnSetWiFiIP", "设置 WiFi IP"},
+                                      {"groupBox_Network_EthernetNetworkInterfaceInformation", "以太网 IP"},
+                                      {"btnSetEthernetIP", "设置 以太网 IP"},
+                                      {"groupBoxNetworkPriority", "网络优先级"},
+                                      {"btnSetNetworkPriority", "设置网络优先级"},
+                                      {"btnNetworkMoveUp", "上移"},
+                                      {"btnNetworkMoveDown", "下移"},
+                                      {"groupBox_Network_PrinterNetworkName", "打印机网络名称"},
+                                      {"btnSetPrinterNetworkName", "设置打印机网络名称"},
+                                      {"groupBox_Network_TCPPrintPortNumber", "TCP打印端口号"},
+                                      {"btnSetTCPPrintPortNumber", "设置TCP打印端口号"},
+                                      {"groupBox_Network_WiFiNetworkInterfaceInformation", "WiFi IP"},
+                                      {"radioButtonWiFiDHCP", "DHCP"},
+                                      {"label_Network_WiFiIPAddress", "IP Address"},
+                                      {"label_Network_EthernetNetMask", " NetMask"},
+                                      {"label_Network_WiFiGateway", " Gateway"},
+                                      {"label_Network_EthernetMainDNS", "Main DNS"},
+                                      {"label_Network_WiFiSecondDNS", " Second DNS"},
+                                      {"label_Network_WiFiIPAddress_Dot2", "."},
+                                  });
+    EXPECT_EQ(Child<QListWidget>(translated.get(), "listWidgetNetworkPriority")->item(1)->text(), "Ethernet(以太网)");
+    EXPECT_EQ(Child<QLabel>(translated.get(), "label_Network_EthernetIPAddress")->alignment(),
               Qt::AlignRight | Qt::AlignTrailing | Qt::AlignVCenter);
+}
+
+TEST_F(FrameNetworkTest, ButtonsReachAFilePortThroughTheWorker)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray written = WriteThroughFilePort(dir.filePath("network.bin"), [&] {
+        Click(page.get(), "btnSetEthernetIP");
+        Click(page.get(), "btnSetTCPPrintPortNumber");
+        Click(page.get(), "btnSetNetworkPriority");
+    });
+    EXPECT_EQ(Hex(written), "1F 28 0F 05 00 1F 49 00 00 56 1F 28 11 03 00 09 00 00 "
+                            "1F 28 11 03 00 06 8C 23 1F 28 10 06 05 00 47 2C 45 2C 57");
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(FrameNetworkTest, Screenshot)

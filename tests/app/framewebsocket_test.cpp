@@ -157,20 +157,26 @@ TEST_F(FrameWebSocketTest, FileChoicesAndStoredPaths)
     });
 }
 
+TEST_F(FrameWebSocketTest, SendReachesAFilePortThroughTheWorker)
+{
+    const QString crt = Write("e.crt", "\x01\x02\x03");
+    const QByteArray written = WriteThroughFilePort(QString::fromStdString(dir / "ws.bin"), [&] {
+        Send("", "");
+        Send(crt, "");
+    });
+    EXPECT_EQ(Hex(written), "1F 28 10 16 07 00 04 00 00 00 00 00 00 1F 28 10 16 0A 00 04 03 00 00 00 00 00 01 02 03");
+}
+
 TEST_F(FrameWebSocketTest, ShowsItsTexts)
 {
-    QTranslator translator;
-    ASSERT_TRUE(translator.load(":/translations/zh_CN.qm"));
-    ASSERT_TRUE(QCoreApplication::installTranslator(&translator));
-    FrameWebSocket translated;
-    QCoreApplication::removeTranslator(&translator);
-    EXPECT_EQ(translated.windowTitle(), "WebSocket");
-    EXPECT_EQ(translated.size(), QSize(499, 330));
-    EXPECT_EQ(Child<QGroupBox>(&translated, "groupBoxWebSocketSSL")->title(), "WebSocket SSL");
-    EXPECT_EQ(Child<QPushButton>(&translated, "btnSetWebSocketSSLOption")->text(), "Set WebSocket SSL Option");
-    EXPECT_EQ(Child<QPushButton>(&translated, "btnSelectServerKey")->text(), "select server.key");
-    EXPECT_EQ(Child<QPushButton>(&translated, "btnSelectServerCrt")->text(), "select server.crt");
-    EXPECT_EQ(Child<QPushButton>(&translated, "btnSelectServerCrt")->minimumWidth(), 130);
+    auto translated = TranslatedPage<FrameWebSocket>();
+    EXPECT_EQ(translated->windowTitle(), "WebSocket");
+    EXPECT_EQ(translated->size(), QSize(499, 330));
+    ExpectTexts(translated.get(), {{"groupBoxWebSocketSSL", "WebSocket SSL"},
+                                   {"btnSetWebSocketSSLOption", "Set WebSocket SSL Option"},
+                                   {"btnSelectServerKey", "select server.key"},
+                                   {"btnSelectServerCrt", "select server.crt"}});
+    EXPECT_EQ(Child<QPushButton>(translated.get(), "btnSelectServerCrt")->minimumWidth(), 130);
 }
 
 } // namespace
