@@ -703,6 +703,17 @@ TEST_F(PrinterFixture, FontFamilies)
     EXPECT_EQ(ToHex(vendor[0].bytes), "1F 28 10 10 01 00 00");
 }
 
+TEST_F(PrinterFixture, FontFamiliesCutOffBeforeTheirZeroByteFail)
+{
+    // No zero byte: the reply ends by the timeout, so it may be incomplete.
+    printer.AddReply(HexBytes("1F 28 10 10 01 00 00"), Text("Song\nHei Ti"));
+    emit controller->doReadPrinterFontFamilies(Port());
+    Settle();
+    EXPECT_EQ(messages, Opened({QStringLiteral("Reading printer font file list..."),
+                                               QStringLiteral("Read printer font file list failed")}));
+    EXPECT_TRUE(families.isEmpty());
+}
+
 TEST_F(PrinterFixture, FontDownloadNeedsOneMebibyteLeft)
 {
     struct Row {

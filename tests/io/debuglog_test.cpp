@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <regex>
+#include <atomic>
+#include <dirent.h>
 #include <set>
 #include <string>
 #include <sys/stat.h>
@@ -127,10 +132,42 @@ TEST(DebugLog, AppendRefusesWhatItCannotWrite)
     EXPECT_EQ(ReadFileText(dir / "f.txt"), "abcd");
 }
 
+// "YYYYMMDDhhmmssmmm" of the local time now: ordered as the time is, within a day's
+// clock that does not go back.
+std::string LocalTimeDigits()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    time_t seconds = ts.tv_sec;
+    tm t{};
+    localtime_r(&seconds, &t);
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d%02d%02d%02d%02d%02d%03d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
+                  t.tm_hour, t.tm_min, t.tm_sec, int(ts.tv_nsec / 1000000));
+    return text;
+}
+
 TEST(DebugLog, FileNameFollowsLocalTime)
 {
-    std::string name = MakeLogFileName();
-    EXPECT_TRUE(std::regex_match(name, std::regex(R"(log-\d{8}-\d{9}\.txt)"))) << name;
+    // Not UTC: a zone far from it makes the two differ by hours.
+    const char* saved = getenv("TZ");
+    const std::string savedZone = saved ? saved : "";
+    setenv("TZ", "CST-8", 1);  // eight hours east; needs no zone files
+    tzset();
+    const std::string before = LocalTimeDigits();
+    const std::string name = MakeLogFileName();
+    const std::string after = LocalTimeDigits();
+    if (saved)
+        setenv("TZ", savedZone.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(name, m, std::regex(R"(log-(\d{8})-(\d{9})\.txt)"))) << name;
+    const std::string digits = m[1].str() + m[2].str();
+    EXPECT_LE(before, digits) << name;
+    EXPECT_LE(digits, after) << name;
 }
 
 // Writers tag each line "w<writer> <n>"; every line must come back whole, once.
@@ -160,6 +197,50 @@ TEST(DebugLog, ManyThreadsAppendWholeLines)
     for (std::thread& th : pool)
         th.join();
     CheckTaggedLines(ReadFileText(dir / "shared.txt"), threads, each);
+}
+
+TEST(DebugLog, DirectoryChangedWhileOthersWriteIsNeverHalfChanged)
+{
+    TempDir dir;
+    // Lengths apart, so that a directory read half-way through a change would be
+    // neither of them.
+    const std::string first = dir / "first-directory-of-the-library-log";
+    const std::string second = dir / "second";
+    SetDebugLogDirectory(first.c_str());
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> setters;
+    for (int t = 0; t < 2; ++t)
+        setters.emplace_back([&, t] {
+            for (int i = 0; !stop; ++i)
+                SetDebugLogDirectory(((i + t) % 2 ? first : second).c_str());
+        });
+    const int writers = 4, each = 200;
+    std::vector<std::thread> pool;
+    for (int w = 0; w < writers; ++w)
+        pool.emplace_back([&, w] {
+            for (int i = 0; i < each; ++i) {
+                std::string directory;
+                EXPECT_TRUE(GetDebugLogDirectory(&directory));
+                WriteLogLine(directory.c_str(), "library.txt", "", "\r\n", "w%d %d %s", w, i,
+                             "----------------------------------------");
+            }
+        });
+    for (std::thread& th : pool)
+        th.join();
+    stop = true;
+    for (std::thread& th : setters)
+        th.join();
+    SetDebugLogDirectory(nullptr);
+
+    std::set<std::string> made;
+    if (DIR* d = opendir(dir.Path().c_str())) {
+        while (dirent* e = readdir(d))
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
+                made.insert(e->d_name);
+        closedir(d);
+    }
+    EXPECT_EQ(made, (std::set<std::string>{"first-directory-of-the-library-log", "second"}));
+    CheckTaggedLines(ReadFileText(first + "/library.txt") + ReadFileText(second + "/library.txt"), writers, each);
 }
 
 TEST(DebugLog, TwoProcessesAppendWholeLines)

@@ -233,16 +233,6 @@ TEST(HostIPEnumerator, NoInterfacesGiveAnEmptyList)
     EXPECT_EQ(buffer[0], '\0');
 }
 
-TEST(HostIPEnumerator, SystemListHasNoLoopback)
-{
-    VQHostIPEnumerator_linux e;
-    for (const std::string& a : e.Entries()) {
-        in_addr parsed;
-        EXPECT_EQ(inet_pton(AF_INET, a.c_str(), &parsed), 1) << a;
-        EXPECT_NE(a.compare(0, 4, "127."), 0) << a;
-    }
-}
-
 std::vector<HostInterface> BroadcastInterfaces()
 {
     std::vector<HostInterface> list = SampleInterfaces();

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <thread>
 #include <cstring>
+#include <dirent.h>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -204,6 +205,22 @@ TEST_F(FileIO, FullDeviceReportsAnError)
     io.Close();
 }
 
+// Descriptors of this process that lead to the file at path.
+int DescriptorsOn(const std::string& path)
+{
+    int count = 0;
+    if (DIR* d = opendir("/proc/self/fd")) {
+        while (dirent* e = readdir(d)) {
+            char target[4096];
+            ssize_t n = readlink(("/proc/self/fd/" + std::string(e->d_name)).c_str(), target, sizeof target - 1);
+            if (n > 0 && std::string(target, size_t(n)) == path)
+                ++count;
+        }
+        closedir(d);
+    }
+    return count;
+}
+
 TEST_F(FileIO, DestructorClosesOpenStream)
 {
     std::string path = dir + "/d.bin";
@@ -212,7 +229,9 @@ TEST_F(FileIO, DestructorClosesOpenStream)
         VQFileIO io;
         io.SetOnClosed([](void* u) { ++*static_cast<int*>(u); }, &calls);
         ASSERT_TRUE(io.OpenTruncate(path.c_str()));
+        ASSERT_EQ(DescriptorsOn(path), 1);
     }
+    EXPECT_EQ(DescriptorsOn(path), 0) << "the stream outlived its transport";
     EXPECT_EQ(calls, 0);
 }
 
