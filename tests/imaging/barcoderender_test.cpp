@@ -100,6 +100,9 @@ TEST(BarcodeRender, RefusedWidths)
     for (const auto& row : rows)
         EXPECT_EQ(MeasureBarcodeWidth(static_cast<BarcodeType>(row.type), row.unit, row.text.c_str()), 0) << row.name;
     EXPECT_EQ(MeasureBarcodeWidth(BarcodeType::CODE128, 1, nullptr), 0);
+    // 201 digits are too long for every type, even those that ignore later characters.
+    for (int type = 0; type < 30; ++type)
+        EXPECT_EQ(MeasureBarcodeWidth(static_cast<BarcodeType>(type), 1, std::string(201, '1').c_str()), 0) << type;
     // 200 characters are still accepted where the symbol fits.
     EXPECT_EQ(MeasureBarcodeWidth(BarcodeType::CODE128, 1, std::string(200, '1').c_str()), 11 * 102 + 13);
 }
