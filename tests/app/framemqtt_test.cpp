@@ -12,7 +12,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTranslator>
 
 #include <type_traits>
 
@@ -24,6 +23,14 @@ struct Field {
     const char* name;
     QString text;
 };
+
+QStringList ItemTexts(const QComboBox* box)
+{
+    QStringList texts;
+    for (int i = 0; i < box->count(); ++i)
+        texts << box->itemText(i);
+    return texts;
+}
 
 void SetFields(QWidget* page, const std::vector<Field>& fields)
 {
@@ -629,12 +636,9 @@ TEST_F(FrameMqttTest, FormBeforeRestore)
     EXPECT_EQ(fresh.findChildren<QGroupBox*>().size(), 5);
 
     const auto items = [&](const char* name) {
-        QStringList texts;
         auto* box = Child<QComboBox>(&fresh, name);
         EXPECT_EQ(box->styleSheet(), "QAbstractItemView::item { min-height: 30px; } ") << name;
-        for (int i = 0; i < box->count(); ++i)
-            texts << box->itemText(i);
-        return texts;
+        return ItemTexts(box);
     };
     EXPECT_EQ(items("cbxMqttSubscribeTopic"),
               QStringList({"Generate From CPU UUID", "Generate From MAC Address", "Generate From IMEI Number"}));
@@ -675,55 +679,35 @@ TEST_F(FrameMqttTest, FormBeforeRestore)
 
 TEST_F(FrameMqttTest, ShowsItsTexts)
 {
-    QTranslator translator;
-    ASSERT_TRUE(translator.load(":/translations/zh_CN.qm"));
-    ASSERT_TRUE(QCoreApplication::installTranslator(&translator));
-    FrameMqtt translated;
-    QCoreApplication::removeTranslator(&translator);
-    EXPECT_EQ(translated.windowTitle(), "MQTT");
+    const std::unique_ptr<FrameMqtt> translated = TranslatedPage<FrameMqtt>();
+    EXPECT_EQ(translated->windowTitle(), "MQTT");
     QStringList tabs;
-    auto* tabWidget = Child<QTabWidget>(&translated, "tabWidget");
+    auto* tabWidget = Child<QTabWidget>(translated.get(), "tabWidget");
     for (int i = 0; i < tabWidget->count(); ++i)
         tabs << tabWidget->tabText(i);
     EXPECT_EQ(tabs, QStringList({"MQTT", QString::fromUtf8("MQTT(登录加密)"), QString::fromUtf8("MQTT(备用)"),
                                  QString::fromUtf8("阿里云"), QString::fromUtf8("百度云"), QString::fromUtf8("微软云"),
                                  QString::fromUtf8("腾讯云"), QString::fromUtf8("谷歌云")}));
-    const auto text = [&](const char* name) {
-        QWidget* widget = Child<QWidget>(&translated, name);
-        if (auto* label = qobject_cast<QLabel*>(widget))
-            return label->text();
-        if (auto* button = qobject_cast<QAbstractButton*>(widget))
-            return button->text();
-        return static_cast<QGroupBox*>(widget)->title();
-    };
-    const std::vector<std::pair<const char*, const char*>> expected = {
-        {"btnSetMqttYunConnection", "设置"},
-        {"btnMqttSetTestWeb", "设置"},
-        {"labelAliyunSubTopicQrcodeFormat", "阿里云订阅主题二维码格式"},
-        {"labelTLSOption", "TLS选项"},
-        {"btnSetTLSOption", "设置TLS选项"},
-        {"groupBoxMqttOtherSettings", "其他"},
-        {"btnMqttClearTicket", "清空单据"},
-        {"labelMqttTestWeb", "TEST WEB"},
-        {"labelClientKeyPassword", "Client Key Password"},
-        {"groupBoxTLS", "TLS"},
-        {"btnSelectCaCrt", "select ca.crt"},
-        {"btnSelectClientCrt", "select client.crt"},
-        {"btnSelectClientKey", "select client.key"},
-        {"labelMqttYunServerIP", "Server Address"},
-        {"groupBoxMqttSettings", ""},
-        {"groupBoxMqttChildSubTopic", ""},
-        {"groupBoxAliyunSubTopicQrcodeFormat", ""},
-    };
-    for (const auto& row : expected)
-        EXPECT_EQ(text(row.first), QString::fromUtf8(row.second)) << row.first;
-    const auto items = [&](const char* name) {
-        QStringList texts;
-        auto* box = Child<QComboBox>(&translated, name);
-        for (int i = 0; i < box->count(); ++i)
-            texts << box->itemText(i);
-        return texts;
-    };
+    ExpectTexts(translated.get(), {
+                                      {"btnSetMqttYunConnection", "设置"},
+                                      {"btnMqttSetTestWeb", "设置"},
+                                      {"labelAliyunSubTopicQrcodeFormat", "阿里云订阅主题二维码格式"},
+                                      {"labelTLSOption", "TLS选项"},
+                                      {"btnSetTLSOption", "设置TLS选项"},
+                                      {"groupBoxMqttOtherSettings", "其他"},
+                                      {"btnMqttClearTicket", "清空单据"},
+                                      {"labelMqttTestWeb", "TEST WEB"},
+                                      {"labelClientKeyPassword", "Client Key Password"},
+                                      {"groupBoxTLS", "TLS"},
+                                      {"btnSelectCaCrt", "select ca.crt"},
+                                      {"btnSelectClientCrt", "select client.crt"},
+                                      {"btnSelectClientKey", "select client.key"},
+                                      {"labelMqttYunServerIP", "Server Address"},
+                                      {"groupBoxMqttSettings", ""},
+                                      {"groupBoxMqttChildSubTopic", ""},
+                                      {"groupBoxAliyunSubTopicQrcodeFormat", ""},
+                                  });
+    const auto items = [&](const char* name) { return ItemTexts(Child<QComboBox>(translated.get(), name)); };
     EXPECT_EQ(items("comboBoxTLSOption"), QStringList({QString::fromUtf8("不使用TLS认证"),
                                                        QString::fromUtf8("使用TLS单向认证"),
                                                        QString::fromUtf8("使用TLS双向认证")}));

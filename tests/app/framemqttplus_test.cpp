@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTranslator>
 
 namespace {
 
@@ -245,47 +244,33 @@ TEST_F(FrameMqttPlusTest, FormBeforeRestore)
 
 TEST_F(FrameMqttPlusTest, ShowsItsTexts)
 {
-    QTranslator translator;
-    ASSERT_TRUE(translator.load(":/translations/zh_CN.qm"));
-    ASSERT_TRUE(QCoreApplication::installTranslator(&translator));
-    FrameMqttPlus translated;
-    QCoreApplication::removeTranslator(&translator);
-    EXPECT_EQ(translated.windowTitle(), "MQTT");
-    auto* tabs = Child<QTabWidget>(&translated, "tabWidget");
+    const std::unique_ptr<FrameMqttPlus> translated = TranslatedPage<FrameMqttPlus>();
+    EXPECT_EQ(translated->windowTitle(), "MQTT");
+    auto* tabs = Child<QTabWidget>(translated.get(), "tabWidget");
     EXPECT_EQ(tabs->tabText(0), "MQTT");
     EXPECT_EQ(tabs->tabText(1), QString::fromUtf8("阿里云"));
-    const auto text = [&](const char* name) {
-        QWidget* widget = Child<QWidget>(&translated, name);
-        if (auto* label = qobject_cast<QLabel*>(widget))
-            return label->text();
-        if (auto* button = qobject_cast<QAbstractButton*>(widget))
-            return button->text();
-        return static_cast<QGroupBox*>(widget)->title();
-    };
-    const std::vector<std::pair<const char*, const char*>> expected = {
-        {"labelMqttYunServerIP", "服务器地址"},
-        {"labelMqttYunServerPort", "端口"},
-        {"labelAliyunServerPort", "端口"},
-        {"labelMqttYunUsername", "用户名"},
-        {"labelMqttYunPassword", "密码"},
-        {"labelMqttYunClientID", "客户端ID"},
-        {"btnSetAliyunConnection", "设置"},
-        {"labelTLSOption", "TLS选项"},
-        {"btnSetTLSOption", "设置TLS选项"},
-        {"checkBoxPublishHeartBeatInfoToTopic", "Publish heartbeat Info To Topic"},
-        {"checkBoxPublishTicketReplyInfoToTopic", "Publish TicketReply Info To Topic"},
-        {"labelAliyunServerDomain", "Server Domain"},
-        {"labelAliyunDeviceSecret", "Device Secret"},
-        {"groupBoxTLS", "TLS"},
-        {"groupBoxMqttSettings", ""},
-    };
-    for (const auto& row : expected)
-        EXPECT_EQ(text(row.first), QString::fromUtf8(row.second)) << row.first;
-    auto* tls = Child<QComboBox>(&translated, "comboBoxTLSOption");
+    ExpectTexts(translated.get(), {
+                                      {"labelMqttYunServerIP", "服务器地址"},
+                                      {"labelMqttYunServerPort", "端口"},
+                                      {"labelAliyunServerPort", "端口"},
+                                      {"labelMqttYunUsername", "用户名"},
+                                      {"labelMqttYunPassword", "密码"},
+                                      {"labelMqttYunClientID", "客户端ID"},
+                                      {"btnSetAliyunConnection", "设置"},
+                                      {"labelTLSOption", "TLS选项"},
+                                      {"btnSetTLSOption", "设置TLS选项"},
+                                      {"checkBoxPublishHeartBeatInfoToTopic", "Publish heartbeat Info To Topic"},
+                                      {"checkBoxPublishTicketReplyInfoToTopic", "Publish TicketReply Info To Topic"},
+                                      {"labelAliyunServerDomain", "Server Domain"},
+                                      {"labelAliyunDeviceSecret", "Device Secret"},
+                                      {"groupBoxTLS", "TLS"},
+                                      {"groupBoxMqttSettings", ""},
+                                  });
+    auto* tls = Child<QComboBox>(translated.get(), "comboBoxTLSOption");
     EXPECT_EQ(tls->itemText(0), QString::fromUtf8("不使用TLS认证"));
     EXPECT_EQ(tls->itemText(1), QString::fromUtf8("使用TLS单向认证"));
     EXPECT_EQ(tls->itemText(2), QString::fromUtf8("使用TLS双向认证"));
-    auto* topic = Child<QComboBox>(&translated, "cbxMqttSubscribeTopic");
+    auto* topic = Child<QComboBox>(translated.get(), "cbxMqttSubscribeTopic");
     EXPECT_EQ(topic->itemText(2), "Generate From IMEI Number");
     EXPECT_EQ(topic->styleSheet(), "QAbstractItemView::item { min-height: 30px; } ");
 }

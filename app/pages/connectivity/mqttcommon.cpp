@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+#include <algorithm>
 #include <climits>
 
 // An address from the documentation range: the form must never point a printer at
@@ -280,7 +281,7 @@ void sendMqttTls(QWidget* page)
     const QString warning = QStringLiteral("Unable read file");
     if (mode == 2) {
         const QByteArray password = form.clientKeyPassword->text().trimmed().toUtf8();
-        qint64 room = kTlsRequestBytes - kTlsFrameHeader - password.size();
+        qint64 room = std::max<qint64>(0, kTlsRequestBytes - kTlsFrameHeader - password.size());
         QByteArray ca, certificate, key;
         if (!readTlsPart(request, page, form.caCrt, caWarning, &room, &ca) ||
             !readTlsPart(request, page, form.clientCrt, warning, &room, &certificate) ||
