@@ -17,6 +17,11 @@
 #include "framelabel.h"
 #include "framelogo.h"
 
+// Hardware, cutter, DIP-switch, system, ticket alarm and QR code pages.
+#include "framecutter.h"
+#include "framedip.h"
+#include "framehardware.h"
+
 const std::vector<ParaPageType>& builtInParaPageTypes()
 {
     static const std::vector<ParaPageType> types = {
@@ -33,6 +38,10 @@ const std::vector<ParaPageType>& builtInParaPageTypes()
         paraPageType<FrameFirmware>("firmware"),
         paraPageType<FrameFonts>("fonts"),
         paraPageType<FrameLogo>("logo"),
+        // Hardware, cutter, DIP-switch, system, ticket alarm and QR code pages.
+        paraPageType<FrameHardware>("hardware"),
+        paraPageType<FrameCutter>("cutter"),
+        paraPageType<FrameDIP>("dip"),
     };
     return types;
 }

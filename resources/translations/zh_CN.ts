@@ -188,6 +188,116 @@
     </message>
 </context>
 <context>
+    <name>FrameCutter</name>
+    <message>
+        <source>Cutter</source>
+        <translation>切刀</translation>
+    </message>
+    <message>
+        <source>Set Cutter Steps</source>
+        <translation>设置切刀步数</translation>
+    </message>
+    <message>
+        <source>Home Steps</source>
+        <translation>返回步数</translation>
+    </message>
+    <message>
+        <source>Full Cut Steps</source>
+        <translation>全切步数</translation>
+    </message>
+    <message>
+        <source>Half Cut Steps</source>
+        <translation>半切步数</translation>
+    </message>
+    <message>
+        <source>Cut Feed Back Function</source>
+        <translation>切纸后退纸功能</translation>
+    </message>
+    <message>
+        <source>Disable</source>
+        <translation>禁用</translation>
+    </message>
+    <message>
+        <source>Enable</source>
+        <translation>启用</translation>
+    </message>
+    <message>
+        <source>Auto Append Cut Function</source>
+        <translation>自动补刀功能</translation>
+    </message>
+    <message>
+        <source>Set</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>Max wait 0.5 seconds</source>
+        <translation>最多等0.5秒未切则自动补刀</translation>
+    </message>
+    <message>
+        <source>Max wait 1.0 seconds</source>
+        <translation>最多等1.0秒未切则自动补刀</translation>
+    </message>
+    <message>
+        <source>Max wait 1.5 seconds</source>
+        <translation>最多等1.5秒未切则自动补刀</translation>
+    </message>
+    <message>
+        <source>Max wait 2.0 seconds</source>
+        <translation>最多等2.0秒未切则自动补刀</translation>
+    </message>
+</context>
+<context>
+    <name>FrameDIP</name>
+    <message>
+        <source>DIP</source>
+        <translation>软拨码</translation>
+    </message>
+    <message>
+        <source>Set DIP Switch</source>
+        <translation>设置软拨码</translation>
+    </message>
+    <message>
+        <source>DIP-1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>5</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>6</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>7</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>8</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>DIP-2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>FrameFirmware</name>
     <message>
         <source>Firmware</source>
@@ -314,6 +424,201 @@
     <message>
         <source>APN Password</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FrameHardware</name>
+    <message>
+        <source>Hardware</source>
+        <translation>硬件</translation>
+    </message>
+    <message>
+        <source>Bluetooth Function</source>
+        <translation>蓝牙功能选择</translation>
+    </message>
+    <message>
+        <source>Cutter Function</source>
+        <translation>切刀功能</translation>
+    </message>
+    <message>
+        <source>Paper Near Ending</source>
+        <translation>纸将近功能</translation>
+    </message>
+    <message>
+        <source>Max Heat Dot</source>
+        <translation>最大加热点数</translation>
+    </message>
+    <message>
+        <source>80</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Heat On Time</source>
+        <translation>加热时间</translation>
+    </message>
+    <message>
+        <source>1100</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Heat Off Time</source>
+        <translation>加热间隔时间</translation>
+    </message>
+    <message>
+        <source>100</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Usb Function</source>
+        <translation>USB功能选择</translation>
+    </message>
+    <message>
+        <source>Cut Beep</source>
+        <translation>切纸后蜂鸣</translation>
+    </message>
+    <message>
+        <source>3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Counts</source>
+        <translation>次</translation>
+    </message>
+    <message>
+        <source>Beep</source>
+        <translation>蜂鸣</translation>
+    </message>
+    <message>
+        <source>1000</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>500</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Print Speed</source>
+        <translation>打印速度</translation>
+    </message>
+    <message>
+        <source>Print Mode</source>
+        <translation>打印模式</translation>
+    </message>
+    <message>
+        <source>Cutter Mode</source>
+        <translation>切刀模式</translation>
+    </message>
+    <message>
+        <source>Cover Lock Mode</source>
+        <translation>开盖锁模式</translation>
+    </message>
+    <message>
+        <source>Font Max Enlargement</source>
+        <translation>字体最大放大</translation>
+    </message>
+    <message>
+        <source>Motor Step Detection</source>
+        <translation>马达失步侦测</translation>
+    </message>
+    <message>
+        <source>Set</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>Enable Bluetooth 2.0+4.0</source>
+        <translation>双蓝牙都可使用</translation>
+    </message>
+    <message>
+        <source>Enable Bluetooth 4.0</source>
+        <translation>仅蓝牙4.0模块可以使用</translation>
+    </message>
+    <message>
+        <source>Enable Bluetooth 2.0</source>
+        <translation>仅蓝牙2.0模块可以使用</translation>
+    </message>
+    <message>
+        <source>Disable Bluetooth</source>
+        <translation>蓝牙全禁用</translation>
+    </message>
+    <message>
+        <source>Enable Cutter</source>
+        <translation>切刀可用</translation>
+    </message>
+    <message>
+        <source>Disable Cutter</source>
+        <translation>切刀禁用</translation>
+    </message>
+    <message>
+        <source>Auto Cut On Cover Closed</source>
+        <translation>扣盖后自动切纸</translation>
+    </message>
+    <message>
+        <source>Disable Paper Near End Function</source>
+        <translation>禁用纸将近功能</translation>
+    </message>
+    <message>
+        <source>Enable Paper Near End Sensor1</source>
+        <translation>纸将近光耦1可用</translation>
+    </message>
+    <message>
+        <source>Enable Paper Near End Sensor2</source>
+        <translation>纸将近光耦2可用</translation>
+    </message>
+    <message>
+        <source>Enable Paper Near End Sensor1+2</source>
+        <translation>纸将近光耦1和2都可用</translation>
+    </message>
+    <message>
+        <source>USB Printing Support</source>
+        <translation>USB打印口</translation>
+    </message>
+    <message>
+        <source>USB Serial Port</source>
+        <translation>USB虚拟串口</translation>
+    </message>
+    <message>
+        <source>USB Rndis Port</source>
+        <translation>USB虚拟网口</translation>
+    </message>
+    <message>
+        <source>Both support full cut and half cut</source>
+        <translation>全切+半切都支持</translation>
+    </message>
+    <message>
+        <source>Only support half cut</source>
+        <translation>仅半切</translation>
+    </message>
+    <message>
+        <source>Only support full cut</source>
+        <translation>仅全切</translation>
+    </message>
+    <message>
+        <source>Reverse full cut and half cut</source>
+        <translation>全切半切对调</translation>
+    </message>
+    <message>
+        <source>Cover lock mode</source>
+        <translation>开盖锁模式</translation>
+    </message>
+    <message>
+        <source>Drawer mode</source>
+        <translation>钱箱模式</translation>
+    </message>
+    <message>
+        <source>Disable</source>
+        <translation>禁用</translation>
+    </message>
+    <message>
+        <source>Enable</source>
+        <translation>启用</translation>
     </message>
 </context>
 <context>

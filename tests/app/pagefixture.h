@@ -13,6 +13,7 @@
 #include <QAbstractButton>
 #include <QByteArray>
 #include <QComboBox>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QGroupBox>
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QSpinBox>
 #include <QString>
+#include <QTabWidget>
 #include <QTranslator>
 #include <QTabWidget>
 #include <QWidget>
@@ -164,6 +166,27 @@ inline void SetChecked(QWidget* page, const char* name, bool checked)
         button->setChecked(checked);
 }
 
+// A widget set as a table row gives it: a check box or checkable group box "on" or
+// "off", a combo box "#n" for position n or any other text as typed, a line edit its text.
+inline void SetValue(QWidget* page, const char* name, const QString& value)
+{
+    QWidget* widget = Child<QWidget>(page, name);
+    if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+        group->setChecked(value == "on");
+    } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        button->setChecked(value == "on");
+    } else if (auto* box = qobject_cast<QComboBox*>(widget)) {
+        if (value.startsWith('#'))
+            box->setCurrentIndex(value.mid(1).toInt());
+        else
+            box->setEditText(value);
+    } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+        edit->setText(value);
+    } else {
+        ADD_FAILURE() << name << " takes no value";
+    }
+}
+
 inline void Click(QWidget* page, const char* name)
 {
     if (auto* button = Child<QAbstractButton>(page, name))
@@ -204,6 +227,25 @@ std::unique_ptr<Page> TranslatedPage()
         QCoreApplication::removeTranslator(&translator);
     return page;
 }
+
+// The page as shown at its design size, or larger when its contents ask for it (as
+// in the main window's tab), kept with the test artifacts.
+inline void SaveScreenshot(QWidget* page, const QString& fileName)
+{
+    page->resize(page->size().expandedTo(page->sizeHint()));
+    page->show();
+    QCoreApplication::processEvents();
+    QDir().mkpath(TEST_ARTIFACT_DIR);
+    EXPECT_TRUE(page->grab().save(QString(TEST_ARTIFACT_DIR) + "/" + fileName)) << fileName.toStdString();
+}
+
+// One case of a button: widget values (SetValue) and the exact bytes the click
+// sends, or nullptr when the request is refused with the toolkit's warning.
+struct ButtonRow {
+    const char* name;
+    std::vector<std::pair<const char*, QString>> values;
+    const char* bytes;
+};
 
 class PageTest : public AppTest {
 protected:
@@ -268,6 +310,64 @@ protected:
             EXPECT_EQ(BoundValue(&second, binding), BoundValue(&first, binding)) << binding.key;
             EXPECT_NE(BoundValue(&second, binding), ShownDefault(binding)) << binding.key << " kept its default";
         }
+    }
+
+    // Each row on a fresh page restored from an empty store.
+    template <class Page>
+    void CheckButtonRows(const char* button, const std::vector<ButtonRow>& rows)
+    {
+        auto settings = store();
+        settings->clear();
+        for (const ButtonRow& row : rows) {
+            SCOPED_TRACE(row.name);
+            requests.clear();
+            messages.clear();
+            Page page;
+            page.restoreSettings(settings.get());
+            for (const auto& [widget, value] : row.values)
+                SetValue(&page, widget, value);
+            Click(&page, button);
+            if (row.bytes) {
+                EXPECT_EQ(TakeOnlyRequest(), row.bytes);
+                EXPECT_TRUE(messages.empty());
+            } else {
+                ExpectRefused(&page);
+            }
+        }
+    }
+
+    // Nothing reached the worker and the toolkit's warning was shown once (over the
+    // page, when one is given).
+    void ExpectRefused(QWidget* page = nullptr, const std::string& what = "")
+    {
+        EXPECT_TRUE(requests.empty()) << what;
+        ASSERT_EQ(messages.size(), 1u) << what;
+        EXPECT_EQ(messages[0].kind, PageMessageKind::Warning) << what;
+        EXPECT_EQ(messages[0].title, "Warning") << what;
+        EXPECT_EQ(messages[0].text, "Write failed") << what;
+        if (page) {
+            EXPECT_EQ(messages[0].parent, page) << what;
+        }
+        requests.clear();
+        messages.clear();
+    }
+
+    // The tab host makes a page of this class for the key, titled as given.
+    template <class Page>
+    void CheckTab(const char* key, const QString& title)
+    {
+        ParaForm host;
+        auto settings = store();
+        host.restoreSettings(settings.get());
+        auto* tabs = host.findChild<QTabWidget*>();
+        ASSERT_NE(tabs, nullptr);
+        int found = -1;
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->widget(i)->property("TabName").toString() == key)
+                found = i;
+        ASSERT_GE(found, 0) << key;
+        EXPECT_NE(qobject_cast<Page*>(tabs->widget(found)), nullptr) << key;
+        EXPECT_EQ(tabs->tabText(found), title) << key;
     }
 
     // The bytes of the only request since the last call, in hex; "" and a failure otherwise.
@@ -410,12 +510,7 @@ protected:
         requests.clear();
         messages.clear();
         Click(page.get(), button);
-        EXPECT_TRUE(requests.empty()) << what;
-        ASSERT_EQ(messages.size(), 1u) << what;
-        EXPECT_EQ(messages[0].title, "Warning") << what;
-        EXPECT_EQ(messages[0].text, "Write failed") << what;
-        EXPECT_EQ(messages[0].parent, page.get()) << what;
-        messages.clear();
+        ExpectRefused(page.get(), what);
     }
 };
 
