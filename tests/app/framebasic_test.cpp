@@ -6,7 +6,6 @@
 #include "settingsbinding.h"
 
 #include <QCheckBox>
-#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -441,13 +440,6 @@ TEST_F(FrameBasicTest, IsTheBasicTabOfTheTabHost)
     EXPECT_EQ(settings->value("FrameBasic/lineEditPrintWidth").toString(), "48");
 }
 
-TEST_F(FrameBasicTest, Screenshot)
-{
-    page->show();
-    QCoreApplication::processEvents();
-    QDir().mkpath(TEST_ARTIFACT_DIR);
-    const QString shot = QString(TEST_ARTIFACT_DIR) + "/framebasic.png";
-    EXPECT_TRUE(page->grab().save(shot));
-}
+TEST_F(FrameBasicTest, Screenshot) { SaveScreenshot(page.get(), "framebasic.png"); }
 
 } // namespace

@@ -3,8 +3,12 @@
 #include "framehardware.h"
 #include "pagefixture.h"
 
+#include "framecutter.h"
+#include "framedip.h"
+
 #include <QCheckBox>
 #include <QHBoxLayout>
+
 
 namespace {
 
@@ -245,6 +249,37 @@ TEST_F(FrameHardwareTest, ShowsItsTexts)
     };
     for (const auto& [name, index, text] : items)
         EXPECT_EQ(Child<QComboBox>(translated.get(), name)->itemText(index), QString::fromUtf8(text)) << name;
+}
+
+// The Set buttons of the hardware, cutter and DIP pages through the worker, in order.
+TEST_F(FrameHardwareTest, SetButtonsReachAFilePortThroughTheWorker)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto settings = store();
+    FrameHardware hardware;
+    FrameCutter cutter;
+    FrameDIP dip;
+    hardware.restoreSettings(settings.get());
+    cutter.restoreSettings(settings.get());
+    dip.restoreSettings(settings.get());
+    SetText(&cutter, "lineEditHomeSteps", "100");
+    SetText(&cutter, "lineEditFullCutSteps", "2000");
+    SetText(&cutter, "lineEditHalfCutSteps", "1500");
+    SetIndex(&cutter, "comboBoxAutoAppendCutFunctionMaxWaitSecs", 3);
+    const QByteArray written = WriteThroughFilePort(dir.filePath("hardware.bin"), [&] {
+        Click(&hardware, "btnSet");
+        Click(&cutter, "btnSetCutterSteps");
+        Click(&cutter, "btnEnableCutFeedBackFunction");
+        Click(&cutter, "btnSetAutoAppendCutFunctionMaxWaitSecs");
+        Click(&dip, "btnSetR7Q4DIPSwitch");
+    });
+    EXPECT_EQ(Hex(written), std::string(kDefaults) +
+                                " 1F 28 43 09 00 00 00 64 00 07 D0 00 05 DC"
+                                " 1F 28 11 02 00 01 02"
+                                " 1F 28 11 04 00 02 01 DC 05"
+                                " 1D 28 45 13 00 03 09 31 31 31 30 31 31 31 30 0A 30 30 30 30 30 30 30 30");
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(FrameHardwareTest, IsTheHardwareTab) { CheckTab<FrameHardware>("hardware", "Hardware"); }
