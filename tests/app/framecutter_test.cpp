@@ -88,8 +88,7 @@ TEST_F(FrameCutterTest, ShowsItsTexts)
         {"btnDisableCutFeedBackFunction", "禁用"},   {"btnEnableCutFeedBackFunction", "启用"},
         {"btnSetAutoAppendCutFunctionMaxWaitSecs", "设置"},
     };
-    for (const auto& [name, text] : texts)
-        EXPECT_EQ(ShownText(Child<QWidget>(translated.get(), name)), QString::fromUtf8(text)) << name;
+    ExpectTexts(translated.get(), texts);
     auto* waits = Child<QComboBox>(translated.get(), "comboBoxAutoAppendCutFunctionMaxWaitSecs");
     EXPECT_EQ(waits->itemText(0), "禁用");
     EXPECT_EQ(waits->itemText(3), "最多等1.5秒未切则自动补刀");

@@ -93,10 +93,10 @@ TEST_F(FrameDIPTest, ShowsItsTexts)
     EXPECT_EQ(page.windowTitle(), "DIP");
     auto translated = TranslatedPage<FrameDIP>();
     EXPECT_EQ(translated->windowTitle(), "软拨码");
-    EXPECT_EQ(ShownText(Child<QWidget>(translated.get(), "groupBox_R7Q4_Switch")), "设置软拨码");
-    EXPECT_EQ(ShownText(Child<QWidget>(translated.get(), "btnSetR7Q4DIPSwitch")), "设置软拨码");
-    EXPECT_EQ(ShownText(Child<QWidget>(translated.get(), "label_R7Q4_DIP1")), "DIP-1");
-    EXPECT_EQ(ShownText(Child<QWidget>(translated.get(), "checkBox_R7Q4_DIP2_8")), "8");
+    ExpectTexts(translated.get(), {{"groupBox_R7Q4_Switch", "设置软拨码"},
+                                   {"btnSetR7Q4DIPSwitch", "设置软拨码"},
+                                   {"label_R7Q4_DIP1", "DIP-1"},
+                                   {"checkBox_R7Q4_DIP2_8", "8"}});
 }
 
 TEST_F(FrameDIPTest, IsTheDIPTab) { CheckTab<FrameDIP>("dip", "DIP"); }

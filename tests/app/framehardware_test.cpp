@@ -1,14 +1,12 @@
 // The hardware page: widget values to the exact 1F 53 frame, numbers the frame
 // cannot carry, stored keys, items and texts.
+#include "framecutter.h"
+#include "framedip.h"
 #include "framehardware.h"
 #include "pagefixture.h"
 
-#include "framecutter.h"
-#include "framedip.h"
-
 #include <QCheckBox>
 #include <QHBoxLayout>
-
 
 namespace {
 
@@ -240,8 +238,7 @@ TEST_F(FrameHardwareTest, ShowsItsTexts)
         {"labelOff", "关闭"},                     {"label_4", "ms"},
         {"btnSet", "设置"},                       {"lineEditHeatOnTime", "1100"},
     };
-    for (const auto& [name, text] : texts)
-        EXPECT_EQ(ShownText(Child<QWidget>(translated.get(), name)), QString::fromUtf8(text)) << name;
+    ExpectTexts(translated.get(), texts);
     const std::vector<std::tuple<const char*, int, const char*>> items = {
         {"cbxBluetoothFunction", 3, "蓝牙全禁用"}, {"cbxCutMode", 2, "仅全切"},
         {"cbxCoverLockMode", 0, "开盖锁模式"},     {"cbxMotorStepDetection", 1, "启用"},
