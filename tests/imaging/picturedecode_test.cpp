@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -276,6 +277,9 @@ TEST(PictureFiles, ReadOnceAndOnlyRegularFiles)
     WriteFileBytes(dir / "empty.bmp", {});
     ASSERT_EQ(mkdir((dir / "folder.bmp").c_str(), 0700), 0);
     ASSERT_EQ(mkfifo((dir / "fifo.bmp").c_str(), 0600), 0);
+    // A sparse file one byte over INT_MAX: stb takes an int length, so it is refused unread.
+    WriteFileBytes(dir / "huge.bmp", file);
+    ASSERT_EQ(truncate((dir / "huge.bmp").c_str(), off_t(INT_MAX) + 1), 0);
 
     int bits = 0, w = 0, h = 0;
     EXPECT_TRUE(ImageSizeFromFile(named.c_str(), &bits, &w, &h));
@@ -286,7 +290,7 @@ TEST(PictureFiles, ReadOnceAndOnlyRegularFiles)
     EXPECT_EQ(ToHex(mono), "80");
 
     const auto start = std::chrono::steady_clock::now();
-    for (const char* name : {"empty.bmp", "folder.bmp", "fifo.bmp", "missing.bmp"}) {
+    for (const char* name : {"empty.bmp", "folder.bmp", "fifo.bmp", "missing.bmp", "huge.bmp"}) {
         const std::string path = dir / name;
         EXPECT_FALSE(ImageSizeFromFile(path.c_str(), &bits, &w, &h)) << name;
         EXPECT_EQ(ImageFileToMonoBitmap(path.c_str(), 2, 1, BinarizeMethod::ORDERED_DITHER, nullptr, nullptr), nullptr)
