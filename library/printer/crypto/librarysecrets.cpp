@@ -25,7 +25,8 @@ bool ReadHexSetting(const std::string& ini, const char* key, unsigned char* out,
     for (size_t i = 0; ok && i < size; ++i) {
         int hi = HexDigit(text[2 * i]), lo = HexDigit(text[2 * i + 1]);
         ok = hi >= 0 && lo >= 0;
-        bytes[i] = static_cast<unsigned char>(hi << 4 | lo);
+        if (ok)
+            bytes[i] = static_cast<unsigned char>(hi << 4 | lo);
     }
     std::memset(text, 0, sizeof text);
     if (ok)
