@@ -21,6 +21,9 @@
 #include "framecutter.h"
 #include "framedip.h"
 #include "framehardware.h"
+#include "frameqrcode.h"
+#include "framereceivedticketalarm.h"
+#include "framesystem.h"
 
 const std::vector<ParaPageType>& builtInParaPageTypes()
 {
@@ -42,6 +45,9 @@ const std::vector<ParaPageType>& builtInParaPageTypes()
         paraPageType<FrameHardware>("hardware"),
         paraPageType<FrameCutter>("cutter"),
         paraPageType<FrameDIP>("dip"),
+        paraPageType<FrameSystem>("system"),
+        paraPageType<FrameReceivedTicketAlarm>("ticketalarm"),
+        paraPageType<FrameQrcode>("qrcode"),
     };
     return types;
 }

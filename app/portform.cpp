@@ -149,15 +149,8 @@ void copyTextToFieldCut(const QString& text, char* field, size_t size)
     if (size == 0)
         return;
     std::memset(field, 0, size);
-    const QByteArray bytes = text.toUtf8();
-    size_t length = static_cast<size_t>(bytes.size());
-    if (length > size - 1) {
-        length = size - 1;
-        // Back off to the start of the character that would be split.
-        while (length > 0 && (static_cast<unsigned char>(bytes[static_cast<int>(length)]) & 0xC0) == 0x80)
-            --length;
-    }
-    std::memcpy(field, bytes.constData(), length);
+    const QByteArray bytes = utf8Prefix(text, static_cast<int>(size - 1));
+    std::memcpy(field, bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
 void PortForm::setEnumeratorsForTest(const PortEnumerators& value)

@@ -1301,6 +1301,108 @@
     </message>
 </context>
 <context>
+    <name>FrameQrcode</name>
+    <message>
+        <source>Qrcode</source>
+        <translation>二维码</translation>
+    </message>
+    <message>
+        <source>Set User Defined Qrcode</source>
+        <translation>设置用户自定义二维码</translation>
+    </message>
+    <message>
+        <source>Tips: The bluetooth address can be replaced with {}</source>
+        <translation>提示：蓝牙地址可以用{}代替</translation>
+    </message>
+</context>
+<context>
+    <name>FrameReceivedTicketAlarm</name>
+    <message>
+        <source>Ticket Alarm</source>
+        <translation>来单提醒</translation>
+    </message>
+    <message>
+        <source>Led Alarm</source>
+        <translation>Led报警</translation>
+    </message>
+    <message>
+        <source>Alarm Startup Wait Secs</source>
+        <translation>报警开始前等待时间(秒)</translation>
+    </message>
+    <message>
+        <source>Alarm Max Duration Secs</source>
+        <translation>报警最长持续时间(秒)</translation>
+    </message>
+    <message>
+        <source>Led On Secs</source>
+        <translation>Led亮(秒)</translation>
+    </message>
+    <message>
+        <source>Led Off Secs</source>
+        <translation>Led灭(秒)</translation>
+    </message>
+    <message>
+        <source>Buzzer Alarm</source>
+        <translation>蜂鸣器报警</translation>
+    </message>
+    <message>
+        <source>Buzzer On Secs</source>
+        <translation>蜂鸣器开(秒)</translation>
+    </message>
+    <message>
+        <source>Buzzer Off Secs</source>
+        <translation>蜂鸣器关(秒)</translation>
+    </message>
+    <message>
+        <source>Audio Alarm</source>
+        <translation>语音播报</translation>
+    </message>
+    <message>
+        <source>Audio Off Secs</source>
+        <translation>语音播报间隔时间(秒)</translation>
+    </message>
+    <message>
+        <source>Set</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>Tips: 
+Press the paper feed button, open the cover, printer has error, or detect that the paper is taken away, the alarm will be cancelled</source>
+        <translation>提示:按进纸键、开盖或报错、检测到纸取走，都会取消本次来单提醒</translation>
+    </message>
+</context>
+<context>
+    <name>FrameSystem</name>
+    <message>
+        <source>System</source>
+        <translation>系统</translation>
+    </message>
+    <message>
+        <source>System Name</source>
+        <translation>系统名称</translation>
+    </message>
+    <message>
+        <source>Printer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Serial Number</source>
+        <translation>序列号</translation>
+    </message>
+    <message>
+        <source>Set System Name And Serial Number</source>
+        <translation>设置系统名称和序列号</translation>
+    </message>
+    <message>
+        <source>Printer Manufacturer</source>
+        <translation>打印机制造商</translation>
+    </message>
+    <message>
+        <source>Set Printer Manufacturer</source>
+        <translation>设置打印机制造商</translation>
+    </message>
+</context>
+<context>
     <name>FrameWebSocket</name>
     <message>
         <source>WebSocket</source>

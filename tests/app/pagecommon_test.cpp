@@ -485,6 +485,48 @@ TEST(PageNumbers, TypedNumbersFitTheirFieldOrNot)
     }
 }
 
+TEST(PageNumbers, TypedSecondsInMilliseconds)
+{
+    struct Case {
+        const char* text;
+        qint64 value;
+        bool fits;
+    };
+    const std::vector<Case> cases = {
+        {"5", 5000, true},
+        {"0.1", 100, true},
+        {"0.0015", 1, true},
+        {"1.9999", 1999, true},
+        {"-0.0015", -1, true},
+        {"1e3", 1000000, true},
+        {"-1", -1000, true},
+        {" 2.5 ", 2500, true},
+        // Half a millisecond inside the signed 32-bit limits, then past them.
+        {"2147483.6475", 2147483647, true},
+        {"-2147483.6485", -2147483648LL, true},
+        {"2147483.6485", 2147483648LL, false},
+        {"-2147483.6495", -2147483649LL, false},
+        {"2147484", 2147484000LL, false},
+        {"-3000000", -3000000000LL, false},
+        {"1e10", 10000000000000LL, false},
+        {"1e300", INT64_MAX, false},
+        {"inf", INT64_MAX, false},
+        {"-inf", INT64_MIN, false},
+        // No number: 0, fitting.
+        {"nan", 0, true},
+        {"1,5", 0, true},
+        {"", 0, true},
+        {"abc", 0, true},
+        {"12abc", 0, true},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        const NumberReading r = readSecondsAsMilliseconds(QString::fromLatin1(c.text));
+        EXPECT_EQ(r.value, c.value) << "row " << i << " \"" << c.text << "\"";
+        EXPECT_EQ(r.fits, c.fits) << "row " << i << " \"" << c.text << "\"";
+    }
+}
+
 TEST_F(PageCommonTest, NumberThatDoesNotFitRefusesTheRequest)
 {
     QWidget page;

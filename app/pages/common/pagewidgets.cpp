@@ -142,6 +142,24 @@ NumberReading readNumber(const QString& text, qint64 min, qint64 max, int base)
     return reading;
 }
 
+NumberReading readSecondsAsMilliseconds(const QString& text)
+{
+    bool ok = false;
+    const double seconds = text.toDouble(&ok);
+    if (!ok || std::isnan(seconds))
+        return {};
+    const double milliseconds = std::trunc(seconds * 1000.0);
+    NumberReading reading;
+    reading.fits = milliseconds >= double(INT32_MIN) && milliseconds <= double(INT32_MAX);
+    if (milliseconds >= 9223372036854775807.0)
+        reading.value = INT64_MAX;
+    else if (milliseconds <= -9223372036854775808.0)
+        reading.value = INT64_MIN;
+    else
+        reading.value = qint64(milliseconds);
+    return reading;
+}
+
 QByteArray utf8Prefix(const QString& text, int maxBytes)
 {
     QByteArray bytes = text.toUtf8();

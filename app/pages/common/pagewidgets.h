@@ -34,6 +34,11 @@ struct NumberReading {
 // is no number in the base, and the empty text, read as 0 and fit.
 NumberReading readNumber(const QString& text, qint64 min, qint64 max, int base = 10);
 
+// Decimal seconds as typed ("0.5", C locale) in milliseconds, cut toward zero;
+// they fit when they lie in the signed 32-bit range (an infinite result does not).
+// Text that is no number, "nan" among them, reads as 0 and fits.
+NumberReading readSecondsAsMilliseconds(const QString& text);
+
 // The text as UTF-8, cut to at most maxBytes without splitting a character.
 QByteArray utf8Prefix(const QString& text, int maxBytes);
 // The printer's 8 dots per millimetre.
