@@ -275,6 +275,60 @@ ZK_API int ZK_Pos_PrintTextInUTF8(void* handle, const zk_wchar* text);
  * writes nothing and returns 1 for a live handle, open or not. */
 ZK_API int ZK_Pos_SetExitQueryCmd(void* handle, int flag);
 
+/* ---- Receipt barcodes, QR codes, lines and raster pictures -------------- */
+
+/* Each builds its whole command and writes it once, like the receipt commands above:
+ * 1 only when all of it went out. A null text, array or picture pointer, data that its
+ * length field cannot carry (the command would run on as printer commands) and a
+ * picture that does not decode give 0 with nothing written. */
+/* GS k type n text: at most 255 bytes. */
+ZK_API int ZK_Pos_PrintBarcode(void* handle, int type, const char* text);
+/* GS k 73 (Code 128) with the text split into code sets B and C ({B, {C). */
+ZK_API int ZK_Pos_PrintBarcode_Code128Auto(void* handle, const char* text);
+/* The printer's own QR command 1D 6B 61; at most 65 535 bytes. */
+ZK_API int ZK_Pos_PrintQRCode(void* handle, int version, int error_level, const char* text);
+/* The GS ( k QR code; error level 1-4 (L, M, Q, H); at most 65 532 bytes. */
+ZK_API int ZK_Pos_PrintQRCodeUseEpsonCmd(void* handle, int module_size, int error_level, const char* text);
+/* The QR code drawn here and sent as a raster picture (compression as for pictures). */
+ZK_API int ZK_Pos_PrintQRCodeUseImageCmd(void* handle, const char* text, int version, int module_size,
+                                         int error_level, int compression);
+/* The GS ( k PDF417 code; at most 65 532 bytes. */
+ZK_API int ZK_Pos_PrintPDF417BarcodeUseEpsonCmd(void* handle, int columns, int rows, int module_width,
+                                                int row_height, int error_level, int options, const char* text);
+/* Two QR codes side by side (1F 51 02); each text at most 65 535 bytes. */
+ZK_API int ZK_Pos_PrintDoubleQRCode(void* handle, int unit, int x1, int a1, int b1, const char* text1, int x2, int a2,
+                                    int b2, const char* text2);
+/* GS ' lines from x0 to x1, thickness rows of them (0 or below: nothing, 0). */
+ZK_API int ZK_Pos_PrintHorizontalLine(void* handle, int x0, int x1);
+ZK_API int ZK_Pos_PrintHorizontalLineSpecifyThickness(void* handle, int x0, int x1, int thickness);
+/* n lines (its low byte) in one row, from starts[i] to ends[i]. */
+ZK_API int ZK_Pos_PrintMultipleHorizontalLinesAtOneRow(void* handle, int n, const int* starts, const int* ends);
+/* Pictures (file bytes or a UTF-8 path) at width x height: both > 0 as asked, one of
+ * them > 0 keeps the picture's aspect ratio, neither its own size. method: 0 ordered
+ * dither, 1 mean threshold, 2 error diffusion; compression: 0 GS v 0 bands, 1 run-length
+ * rows, 2 JBIG bands (another value: 0). */
+ZK_API int ZK_Pos_PrintRasterImageFromData(void* handle, int width, int height, const unsigned char* data, int length,
+                                           int method, int compression);
+ZK_API int ZK_Pos_PrintRasterImageFromFile(void* handle, int width, int height, const char* path, int method,
+                                           int compression);
+/* Caller pixels (format 1-9 as in ZK_Image_, stride at least one row); reserved is not read. */
+ZK_API int ZK_Pos_PrintRasterImageFromPixels(void* handle, const unsigned char* pixels, int reserved, int width,
+                                             int height, int stride, int format, int method, int compression);
+
+/* ---- Black mark --------------------------------------------------------- */
+
+/* Black-mark paper, written like the receipt commands. Offsets in dots: negative moves
+ * backwards (only the low 16 bits of the magnitude travel); the length keeps its low
+ * 16 bits. */
+ZK_API int ZK_BlackMark_EnableBlackMarkMode(void* handle);
+ZK_API int ZK_BlackMark_DisableBlackMarkMode(void* handle);
+ZK_API int ZK_BlackMark_SetBlackMarkMaxFindLength(void* handle, int length);
+ZK_API int ZK_BlackMark_FindNextBlackMark(void* handle);
+ZK_API int ZK_BlackMark_SetBlackMarkPaperPrintPosition(void* handle, int offset);
+ZK_API int ZK_BlackMark_SetBlackMarkPaperCutPosition(void* handle, int offset);
+ZK_API int ZK_BlackMark_FullCutBlackMarkPaper(void* handle);
+ZK_API int ZK_BlackMark_HalfCutBlackMarkPaper(void* handle);
+
 /* ---- Page mode ---------------------------------------------------------- */
 
 /* ---- Label mode --------------------------------------------------------- */

@@ -4,6 +4,7 @@
 #include "debugcapture.h"
 #include "handleregistry.h"
 #include "hexbytes.h"
+#include "memoryhandle.h"
 #include "porthandle.h"
 #include "quillomat.h"
 #include "scriptedio.h"
@@ -104,17 +105,6 @@ std::string MemoryHex(void* h)
 {
     return ToHex(ZK_Port_GetMemoryBufferDataPointer(h), ZK_Port_GetMemoryBufferDataLength(h));
 }
-
-struct MemoryHandle {
-    void* handle;
-    explicit MemoryHandle(unsigned capacity = 4096) : handle(ZK_Port_OpenMemoryBuffer(capacity)) {}
-    ~MemoryHandle()
-    {
-        if (handle)
-            ZK_Port_Close(handle);
-    }
-    PosLayoutState& Layout() { return Internal(handle)->layout; }
-};
 
 TEST(PosExports, ExactBytes)
 {

@@ -7,6 +7,8 @@
 #include "textconvert.h"
 #include "vqprinter.h"
 
+#include <cstddef>
+
 class VQPosPrinter : public VQPrinter {
 public:
     using VQPrinter::VQPrinter;
@@ -63,4 +65,48 @@ public:
     // The UTF-16 text converted to the encoding ("GBK", "BIG5", "EUC-KR",
     // "SHIFT-JIS", "UTF-8"); false with nothing written when it does not convert.
     bool PrintTextInCharset(const WChar* text, const char* encodingName);
+    // Barcodes, QR and PDF417 codes, lines. Data that its length field cannot carry
+    // is refused (false, nothing written); null data or text is refused too.
+    bool PrintBarcode(int type, const unsigned char* data, int length);  // 1D 6B type n data, n <= 255
+    // 1D 6B 61 version level nL nH text (the printer's own QR form), text <= 65 535 bytes.
+    bool PrintQRCode(int version, int errorLevel, const char* text);
+    // The four GS ( k commands of a QR code (module size, level 1-4 as 48-51, store,
+    // print); text <= 65 532 bytes.
+    bool PrintQRCodeUseEpsonCmd(int moduleSize, int errorLevel, const char* text);
+    // The eight GS ( k commands of a PDF417 code; text <= 65 532 bytes.
+    bool PrintPDF417BarcodeUseEpsonCmd(int columns, int rows, int moduleWidth, int rowHeight, int errorLevel,
+                                       int options, const char* text);
+    // 1F 51 02 unit, then per code x, length (16 bits BE), b, a and the text; each
+    // text <= 65 535 bytes.
+    bool PrintDoubleQRCode(int unit, int x1, int a1, int b1, const char* text1, int x2, int a2, int b2,
+                           const char* text2);
+    // count copies of 1D 27 01 x0 x1; false for a count below 1.
+    bool PrintHorizontalLines(int x0, int x1, int count);
+    // 1D 27 n' and n' pairs of 16-bit start and end, n' = the low byte of n.
+    bool PrintMultipleHorizontalLinesAtOneRow(int n, const int* starts, const int* ends);
+
+    // Stored logos. FS q: 1C 71 n' and per image xs, ys (16 bits) and xs x ys x 8 bytes of
+    // its ColumnBitmap (xs, ys in units of 8 dots), n' = the low byte of n. An image whose
+    // xs or ys does not fit 16 bits, or above the picture limits, refuses the command.
+    bool DownloadNVBitImages(int n, const int* xs, const int* ys, const unsigned char* const* images);
+    // The n pictures (file bytes) binarised by mean threshold as logos of their own
+    // size; the columns past the last multiple of 8 are dropped, and a picture that
+    // does not decode stays an entry 00 00 00 00 without data.
+    bool DownloadNVBitImagesFromImageData(int n, const unsigned char* const* pictures, const size_t* lengths);
+
+    // Raster pictures: the MonoBitmap with the bits past its width cleared, as GS v 0
+    // bands of 24 rows (compression 0), run-length rows (1) or JBIG bands of 255 rows
+    // (2), written at once. Another compression writes nothing and fails.
+    bool PrintMonoBitmap(const unsigned char* bits, int bytesPerRow, int width, int rows, int compression);
+    // A picture (file bytes or a file) at width x height, binarised by the method.
+    bool PrintRasterImageFromData(const unsigned char* data, size_t length, int width, int height, int method,
+                                  int compression);
+    bool PrintRasterImageFromFile(const char* path, int width, int height, int method, int compression);
+    // Caller pixels of an ImagePixelsFormat; a stride shorter than a row is refused.
+    bool PrintRasterImageFromPixels(const unsigned char* pixels, int width, int height, int stride, int format,
+                                    int method, int compression);
+
+    // GS ( F: where printing starts and where the cutter cuts, relative to the black mark.
+    bool SetBlackMarkPaperPrintPosition(int offset);
+    bool SetBlackMarkPaperCutPosition(int offset);
 };
