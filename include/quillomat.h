@@ -426,7 +426,8 @@ ZK_API int ZK_Proto_SetSystemNameAndSerialNumber(void* handle, const char* name,
  * the work flag is cleared or the port closes (0). */
 ZK_API int ZK_Proto_StopAtBootBySenda(void* handle);
 /* Reads length bytes of flash from address; 1 when all came. Sets the work flag;
- * cancel (may be null) is read between packages. */
+ * cancel (may be null) is read between packages. 0 at once on a port that cannot read
+ * (memory, hex text, file, parallel); the same for the two firmware downloads. */
 ZK_API int ZK_Proto_ReadFlash(void* handle, unsigned int address, unsigned char* buffer, unsigned int length,
                               const int* cancel, ZK_ProgressCallback progress, void* user);
 /* Downloads a firmware image (at most 64 MiB) in acknowledged 256-byte packages;
@@ -450,7 +451,8 @@ ZK_API int ZK_Settings_WiFi_SetWiFiSSIDAndPassword(void* handle, const char* ssi
 
 /* Each sends one configuration datagram to remote_host:remote_port (a dotted IPv4
  * address, usually "255.255.255.255") every interval_ms (at least 10 ms) until the
- * printer with that MAC ("00-11-22-33-44-55") answers: 1, or timeout_ms passed: 0. Bad
+ * printer with that MAC ("00-11-22-33-44-55") answers: 1, or timeout_ms passed (however
+ * long the interval): 0. Bad
  * MAC or address text, or local_ip:local_port that cannot be bound: 0 at once. */
 ZK_API int ZK_UDPBroadcast_ConfirmConfiguration(const char* local_ip, int local_port, const char* remote_host,
                                                 int remote_port, const char* mac, unsigned interval_ms,

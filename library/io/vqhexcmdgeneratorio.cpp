@@ -41,3 +41,11 @@ int VQHexCmdGeneratorIO::WriteString(const char* text)
     length += uint32_t(t) + 2u;
     return int(t);
 }
+
+void VQHexCmdGeneratorIO::ClearData()
+{
+    std::lock_guard<std::mutex> lock(dataMutex);
+    length = 0;
+    if (buffer)
+        buffer[0] = 0;
+}

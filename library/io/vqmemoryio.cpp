@@ -12,7 +12,8 @@ bool VQMemoryIO::Open(unsigned cap)
     BeginOpen();
     if (cap > 0) {
         std::lock_guard<std::mutex> lock(dataMutex);
-        auto* block = static_cast<unsigned char*>(std::malloc(cap));
+        // Zeroed: the hex-text generator's buffer must read as "" before the first write.
+        auto* block = static_cast<unsigned char*>(std::calloc(cap, 1));
         if (block) {
             std::free(buffer);
             buffer = block;

@@ -10,6 +10,7 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -337,6 +338,21 @@ TEST(NetConfig, IntervalHasA10MsFloor)
         EXPECT_LE(sent, rows[i].most);
         EXPECT_GE(sent, rows[i].least);
     }
+}
+
+// The call ends at its timeout even when the interval is longer.
+TEST(NetConfig, IntervalLongerThanTheTimeoutEndsAtTheTimeout)
+{
+    FakePrinter printer({3289}, [](const Datagram&, int) { return std::vector<Datagram>{}; });
+    for (unsigned interval : {15000u, UINT_MAX}) {
+        SCOPED_TRACE(interval);
+        auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(ZK_UDPBroadcast_ConfigName("192.0.2.1", 0, "255.255.255.255", 3289, "00-11-22-33-44-55", "Bar",
+                                             interval, 300),
+                  0);
+        EXPECT_LT(Seconds(start), 1.5);
+    }
+    EXPECT_GE(printer.Received().size(), 2u) << "one datagram per call at least";
 }
 
 // A socket that holds AirKiss's fixed port 10000: AirKiss must either share it (the

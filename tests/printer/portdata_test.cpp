@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -170,6 +171,25 @@ TEST(PortData, BadArgumentsAndDeadHandles)
     EXPECT_EQ(ZK_Port_GetMemoryBufferDataPointer(dead), nullptr);
     EXPECT_EQ(ZK_Port_GetHexCmdGeneratorDataPointer(dead), nullptr);
     ZK_Port_Close(live);
+}
+
+// The hex text is a string from the start and after every clear.
+TEST(PortData, HexTextIsAlwaysTerminated)
+{
+    // Leave old text in memory of the size the generator will take next.
+    char* stale = static_cast<char*>(std::malloc(64));
+    std::memset(stale, 'A', 64);
+    std::free(stale);
+    void* hex = ZK_Port_OpenHexCmdGenerator(64);
+    ASSERT_NE(hex, nullptr);
+    EXPECT_STREQ(ZK_Port_GetHexCmdGeneratorDataPointer(hex), "");
+    const unsigned char init[] = {0x1B, 0x40};
+    ASSERT_EQ(ZK_Port_Write(hex, init, 2, 100), 2);
+    EXPECT_STREQ(ZK_Port_GetHexCmdGeneratorDataPointer(hex), "1B 40 \r\n");
+    EXPECT_EQ(ZK_Port_ClearHexCmdGeneratorData(hex), 1);
+    EXPECT_STREQ(ZK_Port_GetHexCmdGeneratorDataPointer(hex), "");
+    EXPECT_EQ(ZK_Port_GetHexCmdGeneratorDataLength(hex), 0u);
+    ZK_Port_Close(hex);
 }
 
 // The default write timeout is set on one thread while another writes with it; the

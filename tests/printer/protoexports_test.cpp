@@ -10,8 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -148,6 +150,8 @@ TEST(FirmwareUpdate, RefusedImages)
     }
     const std::string empty = dir / "empty.bin";
     close(open(empty.c_str(), O_WRONLY | O_CREAT, 0600));
+    const std::string fifo = dir / "fw.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     unsigned char one = 0;
     struct Row {
         const char* what;
@@ -157,6 +161,9 @@ TEST(FirmwareUpdate, RefusedImages)
         {"empty file", ZK_Proto_UpdateProgramFromFile(s.handle, empty.c_str(), nullptr, nullptr, nullptr)},
         {"file over 64 MiB", ZK_Proto_UpdateProgramFromFile(s.handle, big.c_str(), nullptr, nullptr, nullptr)},
         {"directory", ZK_Proto_UpdateProgramFromFile(s.handle, dir.Path().c_str(), nullptr, nullptr, nullptr)},
+        // Neither would ever end: only regular files are read.
+        {"fifo", ZK_Proto_UpdateProgramFromFile(s.handle, fifo.c_str(), nullptr, nullptr, nullptr)},
+        {"device", ZK_Proto_UpdateProgramFromFile(s.handle, "/dev/zero", nullptr, nullptr, nullptr)},
         {"null path", ZK_Proto_UpdateProgramFromFile(s.handle, nullptr, nullptr, nullptr, nullptr)},
         {"null data", ZK_Proto_UpdateProgramFromData(s.handle, nullptr, 10, nullptr, nullptr, nullptr)},
         // Refused on the length alone, before a byte is read.
@@ -169,6 +176,25 @@ TEST(FirmwareUpdate, RefusedImages)
     for (const Row& r : rows)
         EXPECT_EQ(r.result, 0) << r.what;
     EXPECT_TRUE(Packages(s.printer).empty());
+}
+
+// A transport that cannot read can never bring an answer: flash reads and firmware
+// downloads fail at once instead of after six tries.
+TEST(ProtoExports, WriteOnlyHandlesFailAtOnce)
+{
+    TempDir dir;
+    void* handles[] = {ZK_Port_OpenMemoryBuffer(4096), ZK_Port_OpenHexCmdGenerator(4096),
+                       ZK_Port_OpenFile((dir / "out.bin").c_str())};
+    const Bytes image = Image(300);
+    unsigned char flash[16];
+    for (void* h : handles) {
+        ASSERT_NE(h, nullptr);
+        auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(ZK_Proto_ReadFlash(h, 0, flash, sizeof flash, nullptr, nullptr, nullptr), 0);
+        EXPECT_EQ(ZK_Proto_UpdateProgramFromData(h, image.data(), image.size(), nullptr, nullptr, nullptr), 0);
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.5);
+        ZK_Port_Close(h);
+    }
 }
 
 TEST(ProtoExports, WorkFlagGatesTheGenericExports)

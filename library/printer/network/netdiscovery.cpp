@@ -118,13 +118,14 @@ int UdpConfigExchange::Run(ConfigKind kind, const Datagram& datagram, const char
         }))
         return 0;
 
-    const uint64_t start = MonotonicMs();
-    while (!success && MonotonicMs() - start <= timeoutMs) {
+    // The call ends at its timeout, however long the interval.
+    const MsDeadline end(timeoutMs);
+    while (!success && !end.Expired()) {
         if (!exchange.IsOpened())
             break;
         if (exchange.Send(datagram.data(), int(datagram.size()), timeoutMs) != int(datagram.size()))
             break;
-        MsDeadline wait(intervalMs);
+        MsDeadline wait(intervalMs < end.Remaining() ? intervalMs : end.Remaining());
         while (!success && !wait.Expired() && exchange.IsOpened())
             SleepMs(1);
     }

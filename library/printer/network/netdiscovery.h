@@ -22,7 +22,7 @@ void SetNetDiscoveryTargetForTest(const NetDiscoveryTarget& target);
 int DiscoverNetPrinters(unsigned timeoutMs, const int* cancel, NetPrinterFoundCallback callback, void* user);
 
 // One configuration datagram sent again every intervalMs (at least 10 ms) until the
-// printer with that MAC answers (1) or timeoutMs passed (0). Bad MAC or address text,
+// printer with that MAC answers (1) or timeoutMs passed (0), whatever the interval. Bad MAC or address text,
 // or a local address and port that cannot be bound: 0, nothing sent.
 class UdpConfigExchange {
 public:

@@ -31,6 +31,10 @@ constexpr size_t kBatteryTextMax = 300;
 
 unsigned Timeout(int ms) { return ms < 0 ? 0u : unsigned(ms); }
 
+// Open and able to read: a write-only port (memory, hex text, file, parallel) can
+// never bring the answers an exchange waits for.
+bool CanExchange(PortHandle& h) { return h.currentIO && h.currentIO->IsOpened() && !h.currentIO->IsReadEnd(); }
+
 // Data that a 16-bit length field cannot describe is refused, never cut.
 bool DataFits(int length, const void* data) { return length >= 0 && length <= int(kProtoMaxData) && (length == 0 || data); }
 
@@ -298,8 +302,7 @@ extern "C" ZK_API int ZK_Proto_ReadFlash(void* handle, unsigned int address, uns
 {
     return Guarded(0, [&] {
         HandleReference ref(handle);
-        if (!ref || !ref->currentIO || !ref->currentIO->IsOpened() || (length && !buffer) ||
-            uint64_t(address) + length > 0x100000000ull)
+        if (!ref || !CanExchange(*ref.get()) || (length && !buffer) || uint64_t(address) + length > 0x100000000ull)
             return 0;
         ref->protoWorkEnabled = true;
         ReceivedPackage all = ReadDataWindows(ProtoLinkOf(*ref.get()), kRequest, 44, address, length, 1,
@@ -317,8 +320,7 @@ extern "C" ZK_API int ZK_Proto_UpdateProgramFromData(void* handle, const unsigne
 {
     return Guarded(0, [&] {
         HandleReference ref(handle);
-        if (!ref || !ref->currentIO || !ref->currentIO->IsOpened() || (length && !data) ||
-            length > kMaxFirmwareBytes)
+        if (!ref || !CanExchange(*ref.get()) || (length && !data) || length > kMaxFirmwareBytes)
             return 0;
         PortHandle& h = *ref.get();
         h.protoWorkEnabled = true;
