@@ -1,11 +1,14 @@
 // The protocol exports on a handle: the firmware download with its frames,
 // acknowledgements, progress and failures, flash reads, the generic exchanges and
 // the setting packages, against the simulated printer.
+#include "handleregistry.h"
 #include "hexbytes.h"
+#include "porthandle.h"
 #include "protopackage.h"
 #include "quillomat.h"
 #include "simhandle.h"
 #include "tempdir.h"
+#include "waituntil.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +17,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
+#include <thread>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -326,6 +331,78 @@ TEST(ProtoExports, WindowsOfTwoThousandPackages)
     EXPECT_EQ(count, flash.size());
     EXPECT_TRUE(got == flash);
     EXPECT_EQ(s.printer.Frames(SimFrameKind::Proto).size(), packages);
+}
+
+// A header that checks and announces 65535 data bytes: noise the parser would wait on.
+Bytes PhantomHeader()
+{
+    Bytes b = HexBytes("03 FF 20 00 00 00 00 00 FF FF");
+    unsigned char x = 0;
+    for (unsigned char c : b)
+        x ^= c;
+    b.push_back(x);
+    b.push_back(0);
+    return b;
+}
+
+Bytes DevicePackage(const std::string& text)
+{
+    ProtoPackage p;
+    p.command = 0xFE;
+    p.subCommand = 32;
+    p.parameter = 0;
+    p.data.assign(text.begin(), text.end());
+    return BuildProtoPackage(p);
+}
+
+std::string DeviceInfo(void* handle)
+{
+    HandleReference ref(handle);
+    if (!ref)
+        return "";
+    std::lock_guard<std::mutex> lock(ref->packageMutex);
+    return reinterpret_cast<const char*>(ref->deviceInfo);
+}
+
+// After a stray byte or a noise burst the next real package is read: a datagram
+// starts afresh, a new exchange starts afresh, and so does a package after 200 ms of
+// silence inside it.
+TEST(ProtoExports, NoiseDoesNotSwallowTheNextPackage)
+{
+    {
+        SCOPED_TRACE("UDP: one datagram holding 03, then a package in the next datagram");
+        SimPrinter printer;
+        ASSERT_TRUE(printer.StartUdp());
+        void* h = ZK_Proto_OpenUdp("127.0.0.1", 0, "127.0.0.1", printer.UdpPort());
+        ASSERT_NE(h, nullptr);
+        printer.SendRaw({0x03});
+        ASSERT_TRUE(WaitUntil([&] { return ZK_Port_Available(h) >= 1; }));
+        printer.SendRaw(DevicePackage("after the stray byte"));
+        EXPECT_TRUE(WaitUntil([&] { return DeviceInfo(h) == "after the stray byte"; }));
+        ZK_Port_Close(h);
+    }
+    SimHandle s;
+    ASSERT_TRUE(s.Open(Road::Tcp));
+    const Bytes noise = PhantomHeader();
+    {
+        SCOPED_TRACE("TCP: a noise burst, then an exchange");
+        ZK_Port_SkipAvailable(s.handle);
+        s.printer.SendRaw(noise);
+        ASSERT_TRUE(WaitUntil([&] { return ZK_Port_Available(s.handle) >= int(noise.size()); }));
+        ZK_Proto_SetWorkEnabled(s.handle, 1);
+        unsigned char text[64] = {};
+        int length = 0;
+        EXPECT_EQ(ZK_Proto_CommunicationTest(s.handle, 0xFF, 1000, 1000, sizeof text, text, &length, 1), 1);
+    }
+    {
+        SCOPED_TRACE("TCP: a noise burst, silence, then a package nobody asked for");
+        ZK_Port_SkipAvailable(s.handle);
+        s.printer.SendRaw(noise);
+        ASSERT_TRUE(WaitUntil([&] { return ZK_Port_Available(s.handle) >= int(noise.size()); }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        s.printer.SendRaw(DevicePackage("after the silence"));
+        EXPECT_TRUE(WaitUntil([&] { return DeviceInfo(s.handle) == "after the silence"; }));
+    }
 }
 
 TEST(ProtoExports, BatterySerialAndBootCatch)

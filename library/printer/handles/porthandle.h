@@ -127,6 +127,10 @@ public:
     std::mutex packageMutex;
     // Receive thread only; both checks on except for handles that accept any frame.
     ProtoPackageParser packageParser;
+    // When the last byte reached packageParser (receive thread only), and the request
+    // of a new exchange to drop a half-read package.
+    uint64_t lastPackageByteMs = 0;
+    std::atomic<bool> packageParserResync{false};
     ReceivedPackageList receivedPackages{packageMutex};
 
     // 1 when the printer is expected to send status reports by itself.

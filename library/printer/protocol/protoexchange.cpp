@@ -93,6 +93,8 @@ bool SendProtoPackage(const ProtoLink& link, uint8_t command, uint16_t subComman
 
 void ClearReceivedPackages(const ProtoLink& link)
 {
+    if (link.parserResync)
+        link.parserResync->store(true);
     if (link.packages)
         link.packages->Clear();
 }

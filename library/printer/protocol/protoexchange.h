@@ -19,6 +19,9 @@ struct ProtoLink {
     VQIOBase* io = nullptr;
     std::atomic<bool>* workEnabled = nullptr;
     ReceivedPackageList* packages = nullptr;
+    // Set when an exchange starts: the receive side then drops a half-read package
+    // (noise that looked like a header) before it parses the next bytes.
+    std::atomic<bool>* parserResync = nullptr;
 };
 
 // The transport is open and the work flag is set.
@@ -28,6 +31,8 @@ bool IsProtoWorkable(const ProtoLink& link);
 bool SendProtoPackage(const ProtoLink& link, uint8_t command, uint16_t subCommand, uint32_t parameter, uint16_t n,
                       const unsigned char* data, unsigned writeMs);
 
+// Empties the list and asks the receive side to drop a half-read package: the
+// start of every exchange.
 void ClearReceivedPackages(const ProtoLink& link);
 bool TakeReceivedPackage(const ProtoLink& link, uint16_t subCommand, uint32_t parameter, ReceivedPackage* out);
 

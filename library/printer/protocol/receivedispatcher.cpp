@@ -1,5 +1,6 @@
 #include "receivedispatcher.h"
 
+#include "clock.h"
 #include "eventlist.h"
 #include "handleregistry.h"
 #include "nowms.h"
@@ -9,6 +10,8 @@
 #include <new>
 
 namespace {
+
+constexpr uint64_t kPackageGapMs = 200;
 
 void ApplyAndFire(PortHandle& h, void* handle, const StatusPacket& packet)
 {
@@ -60,12 +63,31 @@ void QueuePackage(PortHandle& h)
 
 } // namespace
 
+namespace {
+
+// A half-read package is dropped when it can no longer be real: at a datagram
+// boundary (a datagram carries whole packages), when a new exchange starts, and after
+// a silence inside it. Otherwise one stray 03 would swallow the replies that follow.
+void ResyncPackageParser(PortHandle& h, uint64_t now)
+{
+    const bool resync = h.packageParserResync.exchange(false);
+    if (h.packageParser.headerCount == 0)
+        return;
+    if (resync || h.portConfiguration.IsType(PortType::UDP) || now - h.lastPackageByteMs >= kPackageGapMs)
+        h.packageParser.Reset();
+}
+
+} // namespace
+
 void OnPortReceived(const unsigned char* data, int count, void* user)
 {
     HandleReference ref(user);
     if (!ref || !data || count <= 0)
         return;
     PortHandle& h = *ref.get();
+    const uint64_t now = MonotonicMs();
+    ResyncPackageParser(h, now);
+    h.lastPackageByteMs = now;
     for (int i = 0; i < count; ++i) {
         const unsigned char c = data[i];
         StatusPacket packet;
@@ -104,5 +126,6 @@ ProtoLink ProtoLinkOf(PortHandle& h)
     link.io = h.currentIO;
     link.workEnabled = &h.protoWorkEnabled;
     link.packages = &h.receivedPackages;
+    link.parserResync = &h.packageParserResync;
     return link;
 }
