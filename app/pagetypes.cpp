@@ -9,6 +9,7 @@
 #include "framemqttplus.h"
 #include "framenetwork.h"
 #include "framewebsocket.h"
+#include "framewifi.h"
 
 // Label, black mark, firmware, logo and fonts pages.
 #include "frameblackmarker.h"
@@ -35,6 +36,7 @@ const std::vector<ParaPageType>& builtInParaPageTypes()
         paraPageType<FrameMqtt>("mqtt"),
         // Known to the tab host, but the built-in tab list does not name it.
         paraPageType<FrameMqttPlus>("mqttplus"),
+        paraPageType<FrameWiFi>("wifi"),
         // Label, black mark, firmware, logo and fonts pages.
         paraPageType<FrameLabel>("label"),
         paraPageType<FrameBlackmarker>("blackmarker"),

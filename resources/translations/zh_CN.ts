@@ -188,6 +188,57 @@
     </message>
 </context>
 <context>
+    <name>FrameBluetooth</name>
+    <message>
+        <source>Bluetooth</source>
+        <translation>蓝牙</translation>
+    </message>
+    <message>
+        <source>Set Bluetooth Name And Password</source>
+        <translation>设置蓝牙名称和密码</translation>
+    </message>
+    <message>
+        <source>Bluetooth Name</source>
+        <translation>蓝牙名称</translation>
+    </message>
+    <message>
+        <source>Bluetooth Password</source>
+        <translation>蓝牙密码</translation>
+    </message>
+    <message>
+        <source>Set Bluetooth Device Class</source>
+        <translation>设置蓝牙设备类型</translation>
+    </message>
+    <message>
+        <source>Set Bluetooth MultiLink</source>
+        <translation>设置蓝牙多连接</translation>
+    </message>
+    <message>
+        <source>Disable</source>
+        <translation>禁用</translation>
+    </message>
+    <message>
+        <source>Enable</source>
+        <translation>启用</translation>
+    </message>
+    <message>
+        <source>Tips: MultiLink SPP is slower than SingleLink SPP</source>
+        <translation>提示：多连接模式下SPP速度比单连接慢</translation>
+    </message>
+    <message>
+        <source>Set Bluetooth Address</source>
+        <translation>设置蓝牙地址</translation>
+    </message>
+    <message>
+        <source>Set BLE Pairing</source>
+        <translation>设置BLE配对</translation>
+    </message>
+    <message>
+        <source>Tips: BLE pairing is slower than unpairing</source>
+        <translation>提示：BLE启用配对的速度比没有配对的速度慢</translation>
+    </message>
+</context>
+<context>
     <name>FrameCutter</name>
     <message>
         <source>Cutter</source>
@@ -1403,6 +1454,41 @@ Press the paper feed button, open the cover, printer has error, or detect that t
     </message>
 </context>
 <context>
+    <name>FrameUsb</name>
+    <message>
+        <source>USB</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Usb Flash Disk Url</source>
+        <translation>设置U盘网址</translation>
+    </message>
+    <message>
+        <source>Set Usb VID&amp;&amp;PID</source>
+        <translation>设置 Usb Vid和Pid</translation>
+    </message>
+    <message>
+        <source>Usb VID: 0x</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Usb PID: 0x</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Usb String</source>
+        <translation>设置USB字符串</translation>
+    </message>
+    <message>
+        <source>Usb Vendor Name</source>
+        <translation>USB厂商名称</translation>
+    </message>
+    <message>
+        <source>Usb Device Name</source>
+        <translation>USB设备名称</translation>
+    </message>
+</context>
+<context>
     <name>FrameWebSocket</name>
     <message>
         <source>WebSocket</source>
@@ -1423,6 +1509,81 @@ Press the paper feed button, open the cover, printer has error, or detect that t
     <message>
         <source>select server.crt</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FrameWiFi</name>
+    <message>
+        <source>WiFi</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show Professional Settings</source>
+        <translation>显示专业设置</translation>
+    </message>
+    <message>
+        <source>STA</source>
+        <translation>STA</translation>
+    </message>
+    <message>
+        <source>SSID</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>密码</translation>
+    </message>
+    <message>
+        <source>Set</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>STA Professional Settings</source>
+        <translation>STA专业设置</translation>
+    </message>
+    <message>
+        <source>NONE</source>
+        <translation>不开启无线安全</translation>
+    </message>
+    <message>
+        <source>WPA-PSK/WPA2-PSK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Authentication Type</source>
+        <translation>认证类型</translation>
+    </message>
+    <message>
+        <source>Encryption Algorithm</source>
+        <translation>加密算法</translation>
+    </message>
+    <message>
+        <source>Secret Key</source>
+        <translation>秘钥</translation>
+    </message>
+    <message>
+        <source>WEP</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>P2P</source>
+        <translation>P2P</translation>
+    </message>
+    <message>
+        <source>SSID Postfix</source>
+        <translation>SSID后缀</translation>
+    </message>
+    <message>
+        <source>Airkiss</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enable Airkiss</source>
+        <translation>启用Airkiss</translation>
+    </message>
+    <message>
+        <source>Disable Airkiss</source>
+        <translation>禁用Airkiss</translation>
     </message>
 </context>
 <context>

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QLabel>
@@ -308,7 +309,11 @@ protected:
         second.restoreSettings(settings.get());
         for (const SettingBinding& binding : expected) {
             EXPECT_EQ(BoundValue(&second, binding), BoundValue(&first, binding)) << binding.key;
-            EXPECT_NE(BoundValue(&second, binding), ShownDefault(binding)) << binding.key << " kept its default";
+            // Radio buttons of one group cannot all leave their defaults at once.
+            auto* radio = first.template findChild<QRadioButton*>(QString::fromLatin1(binding.widget));
+            if (!radio || !radio->autoExclusive()) {
+                EXPECT_NE(BoundValue(&second, binding), ShownDefault(binding)) << binding.key << " kept its default";
+            }
         }
     }
 
