@@ -4,10 +4,12 @@
 #include "paraform.h"
 
 #include "framebasic.h"
+#include "framebluetooth.h"
 #include "framegprs.h"
 #include "framemqtt.h"
 #include "framemqttplus.h"
 #include "framenetwork.h"
+#include "frameusb.h"
 #include "framewebsocket.h"
 #include "framewifi.h"
 
@@ -37,6 +39,8 @@ const std::vector<ParaPageType>& builtInParaPageTypes()
         // Known to the tab host, but the built-in tab list does not name it.
         paraPageType<FrameMqttPlus>("mqttplus"),
         paraPageType<FrameWiFi>("wifi"),
+        paraPageType<FrameBluetooth>("bluetooth"),
+        paraPageType<FrameUsb>("usb"),
         // Label, black mark, firmware, logo and fonts pages.
         paraPageType<FrameLabel>("label"),
         paraPageType<FrameBlackmarker>("blackmarker"),

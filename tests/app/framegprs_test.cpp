@@ -86,11 +86,7 @@ TEST_F(FrameGprsTest, TextThatCannotFitIsRefused)
         requests.clear();
 
         Press(*field, full + "b");
-        EXPECT_TRUE(requests.empty());
-        ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(messages[0].title, "Warning");
-        EXPECT_EQ(messages[0].text, "Write failed");
-        messages.clear();
+        ExpectRefused(page.get(), "4091 bytes");
     }
 }
 
@@ -174,11 +170,7 @@ TEST_F(FrameGprsTest, FormAsDesigned)
         EXPECT_EQ(grid->itemAtPosition(row, 2)->widget(), Child<QPushButton>(&fresh, fields[row]->button));
     }
 
-    QStringList slotNames;
-    const QMetaObject* meta = fresh.metaObject();
-    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i)
-        slotNames << meta->method(i).name();
-    EXPECT_EQ(slotNames, (QStringList{"on_btnGprsSetApnName_clicked", "on_btnGprsSetApnUsername_clicked",
+    EXPECT_EQ(SlotNames(&fresh), (QStringList{"on_btnGprsSetApnName_clicked", "on_btnGprsSetApnUsername_clicked",
                                   "on_btnGprsSetApnPassword_clicked"}));
 }
 
@@ -197,10 +189,7 @@ TEST_F(FrameGprsTest, ShowsItsTexts)
                                       {kName.edit, "CMNET"},
                                   });
 
-    QDir().mkpath(TEST_ARTIFACT_DIR);
-    translated->show();
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(translated->grab().save(QString(TEST_ARTIFACT_DIR) + "/framegprs.png"));
+    SaveScreenshot(translated.get(), "framegprs.png");
 }
 
 // The tab host makes the page under its key, titled "GPRS", at its place in the tab list.

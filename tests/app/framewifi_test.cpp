@@ -195,10 +195,7 @@ TEST_F(FrameWiFiTest, StationInputTheCommandsCannotCarryIsRefused)
             EXPECT_EQ(requests[0].data.size(), 6 + 2 + 1 + row.nameBytes + 2 + 1 + keySent);
             EXPECT_TRUE(messages.empty());
         } else {
-            EXPECT_TRUE(requests.empty());
-            ASSERT_EQ(messages.size(), 1u);
-            EXPECT_EQ(messages[0].title, "Wraning");
-            EXPECT_EQ(messages[0].text, "String exceeds length limit");
+            ExpectRefused(&fresh, row.name, "Wraning", "String exceeds length limit");
         }
     }
 }
@@ -318,11 +315,7 @@ TEST_F(FrameWiFiTest, FormAsDesigned)
     EXPECT_EQ(Child<QLabel>(&fresh, "labelWifiWepSecretKey")->alignment(),
               Qt::AlignRight | Qt::AlignTrailing | Qt::AlignVCenter);
 
-    QStringList slotNames;
-    const QMetaObject* meta = fresh.metaObject();
-    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i)
-        slotNames << meta->method(i).name();
-    EXPECT_EQ(slotNames, (QStringList{"on_btnSetWiFiSTASSIDPSK_clicked", "on_btnSetWiFiP2PSSIDPSK_clicked",
+    EXPECT_EQ(SlotNames(&fresh), (QStringList{"on_btnSetWiFiSTASSIDPSK_clicked", "on_btnSetWiFiP2PSSIDPSK_clicked",
                                       "on_btnEnableAirkiss_clicked", "on_btnDisableAirkiss_clicked",
                                       "on_checkBoxShowProfessionalSettings_stateChanged", "on_btnWifiSetSsid_clicked"}));
 }
@@ -359,14 +352,9 @@ TEST_F(FrameWiFiTest, ShowsItsTexts)
 
     auto settings = store();
     translated->restoreSettings(settings.get());
-    QDir().mkpath(TEST_ARTIFACT_DIR);
-    for (bool professional : {false, true}) {
-        SetChecked(translated.get(), "checkBoxShowProfessionalSettings", professional);
-        translated->show();
-        QCoreApplication::processEvents();
-        EXPECT_TRUE(translated->grab().save(QString(TEST_ARTIFACT_DIR) +
-                                            (professional ? "/framewifi-professional.png" : "/framewifi.png")));
-    }
+    SaveScreenshot(translated.get(), "framewifi.png");
+    SetChecked(translated.get(), "checkBoxShowProfessionalSettings", true);
+    SaveScreenshot(translated.get(), "framewifi-professional.png");
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMetaMethod>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSettings>
@@ -229,6 +230,16 @@ std::unique_ptr<Page> TranslatedPage()
     return page;
 }
 
+// The page's own slots, in meta-object order.
+inline QStringList SlotNames(const QObject* page)
+{
+    QStringList names;
+    const QMetaObject* meta = page->metaObject();
+    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i)
+        names << QString::fromLatin1(meta->method(i).name());
+    return names;
+}
+
 // The page as shown at its design size, or larger when its contents ask for it (as
 // in the main window's tab), kept with the test artifacts.
 inline void SaveScreenshot(QWidget* page, const QString& fileName)
@@ -342,14 +353,15 @@ protected:
     }
 
     // Nothing reached the worker and the toolkit's warning was shown once (over the
-    // page, when one is given).
-    void ExpectRefused(QWidget* page = nullptr, const std::string& what = "")
+    // page, when one is given); a page's own refusal names its own title and text.
+    void ExpectRefused(QWidget* page = nullptr, const std::string& what = "", const char* title = "Warning",
+                       const char* text = "Write failed")
     {
         EXPECT_TRUE(requests.empty()) << what;
         ASSERT_EQ(messages.size(), 1u) << what;
         EXPECT_EQ(messages[0].kind, PageMessageKind::Warning) << what;
-        EXPECT_EQ(messages[0].title, "Warning") << what;
-        EXPECT_EQ(messages[0].text, "Write failed") << what;
+        EXPECT_EQ(messages[0].title, title) << what;
+        EXPECT_EQ(messages[0].text, text) << what;
         if (page) {
             EXPECT_EQ(messages[0].parent, page) << what;
         }
