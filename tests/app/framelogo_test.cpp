@@ -2,13 +2,82 @@
 #include "framelogo.h"
 #include "pagefixture.h"
 
+#include <functional>
+
 #include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QListWidget>
 #include <QPushButton>
 
 namespace {
 
-using FrameLogoTest = StoredPageTest<FrameLogo>;
+class FrameLogoTest : public StoredPageTest<FrameLogo> {
+protected:
+    QTemporaryDir dir;
+
+    QString Write(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+    void SetList(const QStringList& paths)
+    {
+        auto* list = Child<QListWidget>(page.get(), "listWidgetLogo");
+        list->clear();
+        list->addItems(paths);
+    }
+};
+
+void PutU16(QByteArray* b, unsigned v) { b->append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)); }
+void PutU32(QByteArray* b, uint32_t v)
+{
+    PutU16(b, v & 0xFFFF);
+    PutU16(b, v >> 16);
+}
+
+// A bottom-up BMP of 24 bits, or of 1 bit with palette entry 0 black and 1 white.
+QByteArray Bmp(int width, int height, int bits, const std::function<bool(int x, int y)>& black)
+{
+    const int stride = bits == 24 ? (width * 3 + 3) / 4 * 4 : ((width + 31) / 32) * 4;
+    const int palette = bits == 1 ? 8 : 0;
+    QByteArray b("BM");
+    PutU32(&b, uint32_t(54 + palette + stride * height));
+    PutU32(&b, 0);
+    PutU32(&b, uint32_t(54 + palette));
+    PutU32(&b, 40);
+    PutU32(&b, uint32_t(width));
+    PutU32(&b, uint32_t(height));
+    PutU16(&b, 1);
+    PutU16(&b, unsigned(bits));
+    PutU32(&b, 0);
+    PutU32(&b, uint32_t(stride * height));
+    PutU32(&b, 2835);
+    PutU32(&b, 2835);
+    PutU32(&b, bits == 1 ? 2 : 0);
+    PutU32(&b, 0);
+    if (bits == 1)
+        b.append(QByteArray::fromHex("00000000FFFFFF00"));
+    for (int y = height - 1; y >= 0; --y) {
+        QByteArray row(stride, '\0');
+        for (int x = 0; x < width; ++x) {
+            if (bits == 24) {
+                const char v = black(x, y) ? '\0' : '\xFF';
+                row[3 * x] = row[3 * x + 1] = row[3 * x + 2] = v;
+            } else if (!black(x, y)) {
+                row[x / 8] = char(uchar(row[x / 8]) | (0x80 >> (x % 8)));
+            }
+        }
+        b.append(row);
+    }
+    return b;
+}
+
+const std::string kHalfBlack = "01 00 01 00 FF FF FF FF 00 00 00 00";
 
 QStringList Items(QWidget* page)
 {
@@ -120,6 +189,69 @@ TEST_F(FrameLogoTest, PrintAsksForEveryNumber)
     EXPECT_EQ(kind, PageRequest::WriteData);
     EXPECT_EQ(bytes, expected);
     EXPECT_EQ(bytes.size(), size_t(1023 * 3 - 1));
+}
+
+TEST_F(FrameLogoTest, DownloadStoresEveryPictureInOrder)
+{
+    ASSERT_TRUE(dir.isValid());
+    EXPECT_EQ(ClickOnce("btnDownloadLogo").second, "1C 71 00");
+    const QString half = Write("half.bmp", Bmp(8, 8, 24, [](int x, int) { return x < 4; }));
+    const QString stripe = Write("stripe.bmp", Bmp(8, 8, 1, [](int, int y) { return y == 0; }));
+    // 10 x 10: two bytes per column, and only the first 8 columns.
+    const QString ten = Write("ten.bmp", Bmp(10, 10, 24, [](int x, int y) { return x == 0 || y == 9; }));
+    QImage png(16, 8, QImage::Format_RGB32);
+    png.fill(Qt::white);
+    for (int y = 0; y < 8; ++y)
+        png.setPixel(15, y, qRgb(0, 0, 0));
+    const QString pngPath = dir.filePath("A.PNG");
+    ASSERT_TRUE(png.save(pngPath, "PNG"));
+
+    SetList({half});
+    EXPECT_EQ(ClickOnce("btnDownloadLogo").second, "1C 71 01 " + kHalfBlack);
+    SetList({stripe, half});
+    EXPECT_EQ(ClickOnce("btnDownloadLogo").second, "1C 71 02 01 00 01 00 80 80 80 80 80 80 80 80 " + kHalfBlack);
+    SetList({ten});
+    EXPECT_EQ(ClickOnce("btnDownloadLogo").second, "1C 71 01 01 00 02 00 FF C0 00 40 00 40 00 40 00 40 00 40 00 40 00 40");
+    SetList({pngPath});
+    EXPECT_EQ(ClickOnce("btnDownloadLogo").second,
+              "1C 71 01 02 00 01 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 FF");
+    EXPECT_TRUE(messages.empty());
+}
+
+// FS q replaces the stored logos as a whole: a file that cannot become a logo stops
+// the download before anything is sent.
+TEST_F(FrameLogoTest, DownloadRefusesWhatCannotBeStored)
+{
+    ASSERT_TRUE(dir.isValid());
+    const QString half = Write("half.bmp", Bmp(8, 8, 24, [](int x, int) { return x < 4; }));
+    const QString text = Write("notes.png", "not a picture");
+    const QString narrow = Write("narrow.bmp", Bmp(7, 8, 24, [](int, int) { return true; }));
+    const QString missing = dir.filePath("missing.bmp");
+    for (const QString& bad : {missing, text, narrow, dir.path()}) {
+        SetList({half, bad, missing});
+        requests.clear();
+        Click(page.get(), "btnDownloadLogo");
+        EXPECT_TRUE(requests.empty()) << bad.toStdString();
+        ASSERT_EQ(messages.size(), 1u) << bad.toStdString();
+        EXPECT_EQ(messages[0].title, "Warning");
+        EXPECT_EQ(messages[0].text, "Unable read file " + bad);
+        messages.clear();
+    }
+    QStringList many;
+    for (int i = 0; i < 256; ++i)
+        many << half;
+    SetList(many);
+    Click(page.get(), "btnDownloadLogo");
+    EXPECT_TRUE(requests.empty());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].title, "Warning");
+    EXPECT_EQ(messages[0].text, "At most 255 logos can be downloaded");
+    messages.clear();
+    many.removeLast();
+    SetList(many);
+    const std::string stored = ClickOnce("btnDownloadLogo").second;
+    EXPECT_EQ(stored.substr(0, 8), "1C 71 FF");
+    EXPECT_EQ(stored.size(), size_t((3 + 255 * 12) * 3 - 1));
 }
 
 TEST_F(FrameLogoTest, ShowsItsTexts)

@@ -4,11 +4,13 @@
 #include "commandrequest.h"
 #include "pagedialogs.h"
 #include "pagefiles.h"
+#include "picturedecode.h"
 #include "vqposprinter.h"
 
 #include <QSettings>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -16,6 +18,22 @@ const char kCountKey[] = "LOGO/LogoFileCount";
 // A damaged store must not keep the window from opening.
 const int kMaxStoredLogos = 65535;
 const unsigned kPrinterWriteTimeoutMs = 600000;
+// FS q replaces every stored logo with one command whose count is one byte.
+const int kMaxDownloadLogos = 255;
+const unsigned kDownloadCapacity = 1048576;
+// A logo is stored in columns of 8 dots: a narrower picture has none.
+const int kColumnWidth = 8;
+
+// The picture in the file, whole; false when it cannot become a stored logo.
+bool readLogo(const QString& path, QByteArray* bytes)
+{
+    if (readWholeFile(path, kMaxPageFileBytes, bytes) != FileReadResult::Ok)
+        return false;
+    int bitsPerPixel = 0, width = 0, height = 0;
+    return ImageSizeFromData(reinterpret_cast<const unsigned char*>(bytes->constData()), size_t(bytes->size()),
+                             &bitsPerPixel, &width, &height) &&
+           width >= kColumnWidth && height > 0;
+}
 
 QString fileKey(int index) { return QString::asprintf("LOGO/LogoFile%d", index); }
 
@@ -24,8 +42,6 @@ QString fileKey(int index) { return QString::asprintf("LOGO/LogoFile%d", index);
 FrameLogo::FrameLogo(QWidget* parent) : QFrame(parent, Qt::WindowFlags()), ui(new Ui_FrameLogo)
 {
     ui->setupUi(this);
-    // Storing the list in the printer needs the picture conversion, which is not built yet.
-    ui->btnDownloadLogo->setEnabled(false);
 }
 
 FrameLogo::~FrameLogo() { delete ui; }
@@ -61,6 +77,39 @@ void FrameLogo::on_btnDelLogo_clicked()
     QListWidget* list = ui->listWidgetLogo;
     const int row = list->currentRow() >= 0 ? list->currentRow() : 0;
     delete list->takeItem(row);
+}
+
+// FS q stores the whole list at once and FS p prints by number, so a picture left
+// out would lose a logo and renumber the rest: every file is checked first.
+void FrameLogo::on_btnDownloadLogo_clicked()
+{
+    QListWidget* list = ui->listWidgetLogo;
+    if (list->count() > kMaxDownloadLogos) {
+        showPageWarning(this, QStringLiteral("Warning"), QStringLiteral("At most 255 logos can be downloaded"));
+        return;
+    }
+    std::vector<QByteArray> pictures(size_t(list->count()));
+    for (int i = 0; i < list->count(); ++i) {
+        const QString path = list->item(i)->text();
+        if (!readLogo(path, &pictures[size_t(i)])) {
+            showPageWarning(this, QStringLiteral("Warning"), QStringLiteral("Unable read file ") + path);
+            return;
+        }
+    }
+    CommandRequest request(kDownloadCapacity);
+    VQPosPrinter printer(request.transport(), kPrinterWriteTimeoutMs);
+    if (pictures.empty()) {
+        request.add(printer.DownloadNVBitImages(0, nullptr, nullptr, nullptr));
+    } else {
+        std::vector<const unsigned char*> data;
+        std::vector<size_t> lengths;
+        for (const QByteArray& picture : pictures) {
+            data.push_back(reinterpret_cast<const unsigned char*>(picture.constData()));
+            lengths.push_back(size_t(picture.size()));
+        }
+        request.add(printer.DownloadNVBitImagesFromImageData(int(pictures.size()), data.data(), lengths.data()));
+    }
+    request.send(this);
 }
 
 // FS p for every number the command allows, then three lines' feed: the printer

@@ -19,6 +19,7 @@ public:
 private slots:
     void on_btnAddLogo_clicked();
     void on_btnDelLogo_clicked();
+    void on_btnDownloadLogo_clicked();
     void on_btnPrintLogo_clicked();
 
 private:
