@@ -333,6 +333,62 @@ ZK_API int ZK_BlackMark_HalfCutBlackMarkPaper(void* handle);
 
 /* ---- Label mode --------------------------------------------------------- */
 
+/* The printer's 1A label language, each command written once through the handle's
+ * label writer with its write timeout: 1 only when all of it went out. Positions and
+ * sizes travel as their low 16 bits, the one-byte options, colours and rotation as
+ * their low 8 bits. A null text, data or pixel pointer gives 0 with nothing written. */
+/* 1F 28 4C 01 00 31 / 00: label mode on and off; 1F 63: calibrates the label sensor. */
+ZK_API int ZK_Label_EnableLabelMode(void* handle);
+ZK_API int ZK_Label_DisableLabelMode(void* handle);
+ZK_API int ZK_Label_CalibrateLabel(void* handle);
+/* 1A 0C 30 (next label), 1A 0C 00 (tear position), 1A 0C FF (back to the print position). */
+ZK_API int ZK_Label_FeedLabel(void* handle);
+ZK_API int ZK_Label_FeedPaperToTearPosition(void* handle);
+ZK_API int ZK_Label_BackPaperToPrintPosition(void* handle);
+/* Opens a label page of width x height dots; prints it copies times. */
+ZK_API int ZK_Label_PageBegin(void* handle, int x, int y, int width, int height, int rotation);
+ZK_API int ZK_Label_PagePrint(void* handle, int copies);
+/* Text bytes (up to the NUL, or length bytes) or UTF-16 text converted to GBK, BIG5,
+ * EUC-KR, Shift-JIS or UTF-8, followed by one 00. The printer ends the text at its first
+ * 00: byte data with a 00 before a non-zero byte gives 0 with nothing written (zeros at
+ * the end go out). A text that does not convert gives 0 with nothing written. */
+ZK_API int ZK_Label_DrawText(void* handle, int x, int y, int font, int style, const char* text);
+ZK_API int ZK_Label_DrawTextInBytes(void* handle, int x, int y, int font, int style, const unsigned char* data,
+                                    int length);
+ZK_API int ZK_Label_DrawTextInGBK(void* handle, int x, int y, int font, int style, const zk_wchar* text);
+ZK_API int ZK_Label_DrawTextInBIG5(void* handle, int x, int y, int font, int style, const zk_wchar* text);
+ZK_API int ZK_Label_DrawTextInEUCKR(void* handle, int x, int y, int font, int style, const zk_wchar* text);
+ZK_API int ZK_Label_DrawTextInShiftJIS(void* handle, int x, int y, int font, int style, const zk_wchar* text);
+ZK_API int ZK_Label_DrawTextInUTF8(void* handle, int x, int y, int font, int style, const zk_wchar* text);
+/* A barcode with the printer's options p1-p4. The first form sends GS H with the
+ * readable text position through the receipt writer first; its result does not count. */
+ZK_API int ZK_Label_DrawBarcode(void* handle, int x, int y, int p1, int readable_text_position, int p2, int p3,
+                                int p4, const char* text);
+ZK_API int ZK_Label_DrawBarcode_NoSetPosition(void* handle, int x, int y, int p1, int p2, int p3, int p4,
+                                              const char* text);
+/* A QR code with the printer's options q1-q4: text bytes, length bytes of data (the same
+ * 00 rule as the text), or UTF-16 text as UTF-8. */
+ZK_API int ZK_Label_DrawQRCode(void* handle, int x, int y, int q1, int q2, int q3, int q4, const char* text);
+ZK_API int ZK_Label_DrawQRCodeInBytes(void* handle, int x, int y, int q1, int q2, int q3, int q4,
+                                      const unsigned char* data, int length);
+ZK_API int ZK_Label_DrawQRCodeInUTF8(void* handle, int x, int y, int q1, int q2, int q3, int q4,
+                                     const zk_wchar* text);
+/* A PDF417 code with the printer's options r1-r5 (sent r1 r3 r2 ... r4 r5). */
+ZK_API int ZK_Label_DrawPDF417Code(void* handle, int x, int y, int r1, int r2, int r3, int r4, int r5,
+                                   const char* text);
+/* A line between two corners; a box outline and a filled rectangle from (x, y) to
+ * (x + width, y + height). */
+ZK_API int ZK_Label_DrawLine(void* handle, int x0, int y0, int x1, int y1, int line_width, int colour);
+ZK_API int ZK_Label_DrawBox(void* handle, int x, int y, int width, int height, int line_width, int colour);
+ZK_API int ZK_Label_DrawRect(void* handle, int x, int y, int width, int height, int colour);
+/* Pictures, sized as the receipt pictures (file bytes or a UTF-8 path) or caller pixels
+ * at their own size (reserved is not read). method: 0 ordered dither, 1 mean threshold,
+ * 2 error diffusion; compression: 0 plain rows, 2 JBIG (another value: 0, nothing
+ * written). A picture more than 65 535 dots wide (rounded up to whole bytes) or high
+ * gives 0. */
+ZK_API int ZK_Label_DrawImageFromPixels(void* handle, int x, int y, const unsigned char* pixels, int reserved,
+                                        int width, int height, int stride, int format, int method, int compression);
+
 /* ---- Printer status and queries ------------------------------------------ */
 
 /* Asks for the printer's parameter text: 1 when it holds "SpeedLimit:" above 0. */
