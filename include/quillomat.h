@@ -386,6 +386,10 @@ ZK_API int ZK_Label_DrawRect(void* handle, int x, int y, int width, int height, 
  * 2 error diffusion; compression: 0 plain rows, 2 JBIG (another value: 0, nothing
  * written). A picture more than 65 535 dots wide (rounded up to whole bytes) or high
  * gives 0. */
+ZK_API int ZK_Label_DrawImageFromData(void* handle, int x, int y, int width, int height, const unsigned char* data,
+                                      int length, int method, int compression);
+ZK_API int ZK_Label_DrawImageFromFile(void* handle, int x, int y, int width, int height, const char* path, int method,
+                                      int compression);
 ZK_API int ZK_Label_DrawImageFromPixels(void* handle, int x, int y, const unsigned char* pixels, int reserved,
                                         int width, int height, int stride, int format, int method, int compression);
 

@@ -1,8 +1,10 @@
 // The label exports: exact bytes of every 1A command on a memory-buffer handle, the
 // 00 rule of text fields, the pictures (plain and JBIG, read back by jbgtopbm85), the
 // barcode's GS H on the receipt writer, and a label page arriving over TCP.
+#include "bmpfile.h"
 #include "handleregistry.h"
 #include "hexbytes.h"
+#include "memoryhandle.h"
 #include "porthandle.h"
 #include "quillomat.h"
 #include "scriptedio.h"
@@ -30,27 +32,12 @@ struct Row {
     const char* hex;  // "" = refused: 0 and nothing written
 };
 
-struct LabelHandle {
-    void* handle;
-    explicit LabelHandle(unsigned capacity = 1 << 20) : handle(ZK_Port_OpenMemoryBuffer(capacity)) {}
-    ~LabelHandle()
-    {
-        if (handle)
-            ZK_Port_Close(handle);
-    }
-    Bytes Collected() const
-    {
-        const unsigned char* data = ZK_Port_GetMemoryBufferDataPointer(handle);
-        return data ? Bytes(data, data + ZK_Port_GetMemoryBufferDataLength(handle)) : Bytes();
-    }
-};
-
 void RunRows(const std::vector<Row>& rows)
 {
-    LabelHandle m;
+    MemoryHandle m(1 << 16);
     ASSERT_NE(m.handle, nullptr);
     for (const Row& row : rows) {
-        ZK_Port_ClearMemoryBufferData(m.handle);
+        m.Clear();
         const std::string expected = ToHex(HexBytes(row.hex));
         EXPECT_EQ(row.call(m.handle), expected.empty() ? 0 : 1) << row.name;
         EXPECT_EQ(ToHex(m.Collected()), expected) << row.name;
@@ -163,7 +150,7 @@ TEST(LabelExports, HandlesThatAreNotLiveGiveZero)
 // Pictures whose B x 8 dots or rows do not fit the 16-bit fields are refused, not wrapped.
 TEST(LabelExports, PictureFieldsAreSixteenBits)
 {
-    LabelHandle m;
+    MemoryHandle m(1 << 16);
     ASSERT_NE(m.handle, nullptr);
     const std::vector<unsigned char> tall(65536, 0x80);   // 1 x 65 536, one byte a row
     const std::vector<unsigned char> wide(8192, 0xFF);    // B = 8192: 65 536 dots
@@ -177,14 +164,39 @@ TEST(LabelExports, PictureFieldsAreSixteenBits)
         const Bytes out = m.Collected();
         ASSERT_GE(out.size(), 11u);
         EXPECT_EQ(ToHex(Bytes(out.begin() + 7, out.begin() + 11)), "F8 FF 01 00");
-        ZK_Port_ClearMemoryBufferData(m.handle);
+        m.Clear();
     }
 }
 
-std::string ReadFile(const std::string& path)
+// Picture files and bytes take the picture size rule; the rows are the picture's.
+TEST(LabelExports, PicturesFromDataAndFiles)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // Left half black: mean threshold cuts it in the middle.
+    const Bytes black32x4 = Bmp(32, 4, [](int x, int) { return x < 16; });
+    TempDir dir;
+    const std::string path = dir / "label.bmp";
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(black32x4.data()), long(black32x4.size()));
+    const unsigned char* data = black32x4.data();
+    const int length = int(black32x4.size());
+    const std::string missing = dir / "none.bmp";
+    const unsigned char notAPicture[] = {1, 2, 3, 4, 5, 6, 7, 8};
+    RunRows({
+        {"data, width asked: 16 x 2", [=](void* h) { return ZK_Label_DrawImageFromData(h, 1, 2, 16, 0, data, length, 1, 0); },
+         "1A 21 01 01 00 02 00 10 00 02 00 00 00 FF 00 FF 00"},
+        {"file, both asked", [=](void* h) { return ZK_Label_DrawImageFromFile(h, 0, 0, 12, 1, path.c_str(), 1, 0); },
+         "1A 21 01 00 00 00 00 10 00 01 00 00 00 FC 00"},
+        {"file, own size", [=](void* h) { return ZK_Label_DrawImageFromFile(h, 0, 0, 0, 0, path.c_str(), 1, 0); },
+         "1A 21 01 00 00 00 00 20 00 04 00 00 00 FF FF 00 00 FF FF 00 00 FF FF 00 00 FF FF 00 00"},
+        {"data, compression 1", [=](void* h) { return ZK_Label_DrawImageFromData(h, 0, 0, 0, 0, data, length, 1, 1); },
+         ""},
+        {"not a picture", [&](void* h) { return ZK_Label_DrawImageFromData(h, 0, 0, 16, 2, notAPicture, 8, 1, 0); },
+         ""},
+        {"no such file", [=](void* h) { return ZK_Label_DrawImageFromFile(h, 0, 0, 16, 2, missing.c_str(), 1, 0); },
+         ""},
+        {"null data", [](void* h) { return ZK_Label_DrawImageFromData(h, 0, 0, 16, 2, nullptr, 8, 1, 0); }, ""},
+        {"negative length", [=](void* h) { return ZK_Label_DrawImageFromData(h, 0, 0, 16, 2, data, -1, 1, 0); }, ""},
+        {"null path", [](void* h) { return ZK_Label_DrawImageFromFile(h, 0, 0, 16, 2, nullptr, 1, 0); }, ""},
+    });
 }
 
 // The JBIG picture: its 32-bit length is the stream's, and the stream decodes to the
@@ -202,7 +214,7 @@ TEST(LabelExports, JbigPictureDecodesToItsRows)
             if (black && x < width)
                 expected[size_t(y) * stride + x / 8] |= 0x80 >> (x % 8);
         }
-    LabelHandle m;
+    MemoryHandle m(1 << 16);
     ASSERT_NE(m.handle, nullptr);
     ASSERT_EQ(ZK_Label_DrawImageFromPixels(m.handle, 7, 8, pixels.data(), 0, width, height, stride, 1, 0, 2), 1);
     const Bytes out = m.Collected();
@@ -212,10 +224,10 @@ TEST(LabelExports, JbigPictureDecodesToItsRows)
     EXPECT_EQ(length, out.size() - 15);
 
     TempDir dir;
-    const std::string jbg = dir.Path() + "/label.jbg", pbm = dir.Path() + "/label.pbm";
+    const std::string jbg = dir / "label.jbg", pbm = dir / "label.pbm";
     std::ofstream(jbg, std::ios::binary).write(reinterpret_cast<const char*>(out.data() + 15), long(length));
     ASSERT_EQ(std::system(("jbgtopbm85 " + jbg + " " + pbm + " 2>/dev/null").c_str()), 0) << "jbgtopbm85 (jbigkit-bin)";
-    std::istringstream in(ReadFile(pbm));
+    std::istringstream in(ReadFileText(pbm));
     std::string magic;
     int w = 0, h = 0;
     in >> magic >> w >> h;

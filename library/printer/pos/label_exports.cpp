@@ -1,4 +1,5 @@
 #include "handlecall.h"
+#include "picturesize.h"
 #include "quillomat.h"
 
 #include <climits>
@@ -174,6 +175,28 @@ extern "C" ZK_API int ZK_Label_DrawRect(void* handle, int x, int y, int width, i
 {
     return WithHandle(handle,
                       [=](PortHandle& h) { return h.labelPrinter.DrawRect(x, y, FarCorner(x, width), FarCorner(y, height), colour); });
+}
+
+extern "C" ZK_API int ZK_Label_DrawImageFromData(void* handle, int x, int y, int width, int height,
+                                                 const unsigned char* data, int length, int method, int compression)
+{
+    return WithHandle(handle, [=](PortHandle& h) {
+        int w = 0, hh = 0;
+        if (!data || length < 0 || !PictureSizeFromData(data, size_t(length), width, height, &w, &hh))
+            return false;
+        return h.labelPrinter.DrawImageFromData(x, y, w, hh, data, size_t(length), method, compression);
+    });
+}
+
+extern "C" ZK_API int ZK_Label_DrawImageFromFile(void* handle, int x, int y, int width, int height, const char* path,
+                                                 int method, int compression)
+{
+    return WithHandle(handle, [=](PortHandle& h) {
+        int w = 0, hh = 0;
+        if (!path || !PictureSizeFromFile(path, width, height, &w, &hh))
+            return false;
+        return h.labelPrinter.DrawImageFromFile(x, y, w, hh, path, method, compression);
+    });
 }
 
 extern "C" ZK_API int ZK_Label_DrawImageFromPixels(void* handle, int x, int y, const unsigned char* pixels,

@@ -3,6 +3,7 @@
 #include "convertwidetocharset.h"
 #include "jbigcodec.h"
 #include "monobitmap.h"
+#include "picturedecode.h"
 #include "printercommand.h"
 #include "rastercommands.h"
 
@@ -223,5 +224,26 @@ bool VQLabelPrinter::DrawImageFromPixels(int x, int y, const unsigned char* pixe
     int bytesPerRow = 0;
     unsigned char* bits = PixelsToMonoBitmap(pixels, width, height, stride, ImagePixelsFormat(format),
                                              BinarizeMethod(method), nullptr, &bytesPerRow);
+    return DrawConverted(*this, x, y, bits, bytesPerRow, width, height, compression);
+}
+
+bool VQLabelPrinter::DrawImageFromData(int x, int y, int width, int height, const unsigned char* data, size_t length,
+                                       int method, int compression)
+{
+    if (!LabelCompression(compression))
+        return false;
+    int bytesPerRow = 0;
+    unsigned char* bits =
+        ImageDataToMonoBitmap(data, length, width, height, BinarizeMethod(method), nullptr, &bytesPerRow);
+    return DrawConverted(*this, x, y, bits, bytesPerRow, width, height, compression);
+}
+
+bool VQLabelPrinter::DrawImageFromFile(int x, int y, int width, int height, const char* path, int method,
+                                       int compression)
+{
+    if (!LabelCompression(compression))
+        return false;
+    int bytesPerRow = 0;
+    unsigned char* bits = ImageFileToMonoBitmap(path, width, height, BinarizeMethod(method), nullptr, &bytesPerRow);
     return DrawConverted(*this, x, y, bits, bytesPerRow, width, height, compression);
 }
