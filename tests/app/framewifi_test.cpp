@@ -163,6 +163,8 @@ TEST_F(FrameWiFiTest, StationInputTheCommandsCannotCarryIsRefused)
         {"simple 255 + 40", 255, 40, Unchecked, false},
         {"simple 256-byte name", 256, 0, Unchecked, false},
         {"simple 255 + 39", 255, 39, Unchecked, true},
+        {"simple 0 + 255", 0, 255, Unchecked, true},
+        {"simple 0 + 256", 0, 256, Unchecked, false},
         {"professional 195 + 150 cut to 99", 195, 150, Wpa, true},
         {"professional 196 + 150 cut to 99", 196, 150, Wpa, false},
         {"professional WEP 196 + 99", 196, 99, Wep, false},

@@ -27,11 +27,11 @@ const SettingBindings kBindings = {
     {"FrameWiFi/checkBoxShowProfessionalSettings", "checkBoxShowProfessionalSettings", BindingKind::Checked, {}},
 };
 
-// The printer takes the station payload in 300 bytes: the name with at most 255
-// bytes, name and key together at most 294. Longer input is refused, not cut.
+// The printer takes the station payload in 300 bytes: name and key with one length
+// byte each, together at most 294 bytes. Longer input is refused, not cut.
 bool stationFits(QWidget* page, const QByteArray& name, const QByteArray& key)
 {
-    if (name.size() <= 255 && name.size() + key.size() <= 294)
+    if (name.size() <= 255 && key.size() <= 255 && name.size() + key.size() <= 294)
         return true;
     showPageWarning(page, QStringLiteral("Wraning"), QStringLiteral("String exceeds length limit"));
     return false;
