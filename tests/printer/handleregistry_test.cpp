@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -206,6 +207,29 @@ TEST(HandleRegistry, CloseFromTwoThreadsWhileThirdUsesIt)
         EXPECT_FALSE(registry.AddRef(h, serial)) << "round " << round;
         ASSERT_EQ(registry.LiveCount(), before) << "round " << round;
     }
+}
+
+// A handle value kept after its close never names a later handle: a thousand
+// open/close rounds, every stale value failing throughout.
+TEST(StaleHandles, AThousandOpensNeverReuseAClosedValue)
+{
+    std::set<void*> closed;
+    for (int i = 0; i < 1000; ++i) {
+        void* h = ZK_Port_OpenMemoryBuffer(16);
+        ASSERT_NE(h, nullptr);
+        ASSERT_EQ(closed.count(h), 0u) << "round " << i << " got a closed handle's value back";
+        ASSERT_EQ(ZK_Port_Close(h), 1);
+        closed.insert(h);
+    }
+    void* live = ZK_Port_OpenMemoryBuffer(16);
+    ASSERT_NE(live, nullptr);
+    const unsigned char b = 0x1B;
+    for (void* stale : closed) {
+        ASSERT_EQ(ZK_Port_Write(stale, &b, 1, 0), -1);
+        ASSERT_EQ(ZK_Port_IsOpened(stale), 0);
+    }
+    EXPECT_EQ(ZK_Port_GetMemoryBufferDataLength(live), 0u);
+    ZK_Port_Close(live);
 }
 
 } // namespace

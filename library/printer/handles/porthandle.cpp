@@ -7,8 +7,13 @@
 #include "rundetached.h"
 #include "tripledes.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <ctime>
+#include <deque>
+#include <new>
 
 namespace {
 
@@ -26,6 +31,60 @@ uint32_t EngineSeed(const void* self)
 }
 
 } // namespace
+
+namespace {
+
+size_t MappedSize(size_t size)
+{
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    return (size + page - 1) / page * page;
+}
+
+struct Quarantine {
+    std::mutex mutex;
+    std::deque<std::pair<void*, size_t>> blocks;
+};
+
+Quarantine& TheQuarantine()
+{
+    static Quarantine* q = new Quarantine; // never destroyed: handles may end on detached threads at exit
+    return *q;
+}
+
+} // namespace
+
+void* PortHandle::operator new(size_t size)
+{
+    void* block = mmap(nullptr, MappedSize(size), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED)
+        throw std::bad_alloc();
+    return block;
+}
+
+void PortHandle::operator delete(void* block, size_t size) noexcept
+{
+    if (!block)
+        return;
+    const size_t mapped = MappedSize(size);
+    // The address stays reserved, without memory behind it, so no new mapping lands there.
+    madvise(block, mapped, MADV_DONTNEED);
+    mprotect(block, mapped, PROT_NONE);
+    std::pair<void*, size_t> oldest{block, mapped};
+    try {
+        Quarantine& q = TheQuarantine();
+        std::lock_guard<std::mutex> lock(q.mutex);
+        q.blocks.emplace_back(block, mapped);
+        oldest = {nullptr, 0};
+        if (q.blocks.size() > kQuarantinedHandles) {
+            oldest = q.blocks.front();
+            q.blocks.pop_front();
+        }
+    } catch (...) {
+        // No room to remember it: the block is given back at once.
+    }
+    if (oldest.first)
+        munmap(oldest.first, oldest.second);
+}
 
 PortHandle::PortHandle() : random(EngineSeed(this))
 {

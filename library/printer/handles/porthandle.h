@@ -67,6 +67,12 @@ class PortHandle {
 public:
     PortHandle();
     ~PortHandle();
+    // Handles are known by their address, so a freed handle's memory is kept out of
+    // reuse (reserved, its pages given back) for the next kQuarantinedHandles handles:
+    // a value the caller kept after closing never names a newer handle.
+    static constexpr size_t kQuarantinedHandles = 1024;
+    static void* operator new(size_t size);
+    static void operator delete(void* block, size_t size) noexcept;
     PortHandle(const PortHandle&) = delete;
     PortHandle& operator=(const PortHandle&) = delete;
 
