@@ -26,14 +26,7 @@ class FrameFirmwareTest : public StoredPageTest<FrameFirmware> {
 protected:
     QTemporaryDir dir;
 
-    QString WriteFile(const QString& name, const QByteArray& bytes)
-    {
-        const QString path = dir.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
-    }
+    QString WriteFile(const QString& name, const QByteArray& bytes) { return WriteTestFile(dir, name, bytes); }
 
     // Both downloads of the file, as hex.
     std::pair<std::string, std::string> Download(const QString& path)

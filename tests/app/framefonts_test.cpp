@@ -108,12 +108,7 @@ TEST_F(FrameFontsTest, FreeSpaceAndFamilies)
 TEST_F(FrameFontsTest, AddFont)
 {
     ASSERT_TRUE(dir.isValid());
-    const QString path = dir.filePath("a.ttf");
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray::fromHex("010203"));
-    }
+    const QString path = WriteTestFile(dir, "a.ttf", QByteArray::fromHex("010203"));
     AnswerFile(path);
     Click(page.get(), "btnAddFont");
     ASSERT_EQ(requests.size(), 2u);
@@ -128,8 +123,7 @@ TEST_F(FrameFontsTest, AddFont)
     EXPECT_TRUE(requests.empty());
     EXPECT_TRUE(messages.empty());
 
-    const QString empty = dir.filePath("empty.ttf");
-    QFile(empty).open(QIODevice::WriteOnly);
+    const QString empty = WriteTestFile(dir, "empty.ttf", QByteArray());
     const QString huge = dir.filePath("huge.ttf");
     {
         QFile file(huge);

@@ -17,14 +17,7 @@ class FrameLogoTest : public StoredPageTest<FrameLogo> {
 protected:
     QTemporaryDir dir;
 
-    QString Write(const QString& name, const QByteArray& bytes)
-    {
-        const QString path = dir.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
-    }
+    QString Write(const QString& name, const QByteArray& bytes) { return WriteTestFile(dir, name, bytes); }
     void SetList(const QStringList& paths)
     {
         auto* list = Child<QListWidget>(page.get(), "listWidgetLogo");

@@ -546,3 +546,13 @@ inline QStringList WrongMinimumHeights(QWidget* page, const QStringList& classes
     }
     return wrong;
 }
+
+// Writes the bytes as a new file in the folder; its path.
+inline QString WriteTestFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    EXPECT_EQ(file.write(bytes), bytes.size()) << path.toStdString();
+    return path;
+}
