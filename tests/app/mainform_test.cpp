@@ -1,4 +1,6 @@
 #include "appfixture.h"
+#include "framemqttplus.h"
+#include "paraform.h"
 
 #include "workcontroller.h"
 
@@ -300,6 +302,40 @@ TEST_F(TranslationTest, WithoutTheResourceTheWindowIsEnglish)
     auto window = startWindow();
     EXPECT_EQ(window->findChild<QAbstractButton*>("rbCom")->text(), "COM");
     EXPECT_EQ(window->findChild<QGroupBox*>("groupBoxCommunicationPort")->title(), "1.Select Communication Port");
+}
+
+// The whole tool as it starts: the nineteen tabs of the built-in list in its
+// order, each titled in Chinese where its page's title has a translation, each
+// page tagged with its key; the MQTT-plus page is known but never becomes a tab.
+TEST_F(TranslationTest, EveryTabInTheListsOrderWithItsTitle)
+{
+    ASSERT_TRUE(translator.load(":/translations/zh_CN.qm"));
+    ASSERT_TRUE(QCoreApplication::installTranslator(&translator));
+    auto window = startWindow();
+    auto* tabs = window->findChild<QTabWidget*>("tabs");
+    ASSERT_NE(tabs, nullptr);
+    const std::vector<std::pair<const char*, const char*>> expected = {
+        {"basic", "基础"},       {"system", "系统"},   {"label", "标签"},     {"blackmarker", "黑标"},
+        {"firmware", "固件"},    {"fonts", "字体"},    {"hardware", "硬件"},  {"wifi", "WiFi"},
+        {"network", "网络"},     {"bluetooth", "蓝牙"}, {"usb", "USB"},        {"cutter", "切刀"},
+        {"mqtt", "MQTT"},        {"gprs", "GPRS"},     {"websocket", "WebSocket"}, {"dip", "软拨码"},
+        {"logo", "LOGO"},        {"qrcode", "二维码"}, {"ticketalarm", "来单提醒"},
+    };
+    ASSERT_EQ(tabs->count(), int(expected.size()));
+    QDir().mkpath(TEST_ARTIFACT_DIR);
+    for (int i = 0; i < tabs->count(); ++i) {
+        SCOPED_TRACE(expected[i].first);
+        EXPECT_EQ(tabs->widget(i)->property("TabName").toString(), expected[i].first);
+        EXPECT_EQ(tabs->tabText(i), QString::fromUtf8(expected[i].second));
+        tabs->setCurrentIndex(i);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(window->grab().save(QString(TEST_ARTIFACT_DIR) + "/tab-" + expected[i].first + ".png"));
+    }
+    EXPECT_TRUE(window->findChildren<FrameMqttPlus*>().isEmpty());
+    bool known = false;
+    for (const ParaPageType& type : builtInParaPageTypes())
+        known = known || type.key == QStringLiteral("mqttplus");
+    EXPECT_TRUE(known);
 }
 
 } // namespace
