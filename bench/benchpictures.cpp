@@ -2,6 +2,8 @@
 
 #include "monobitmap.h"
 
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -160,9 +162,14 @@ Fixtures& Fx()
     return f;
 }
 
-void RemoveFixtures()
+int RunWithReport(int argc, char** argv, void (*report)())
 {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    report();
+    benchmark::Shutdown();
     const std::string clean = "rm -rf " + Fx().dir;
     if (Fx().dir.rfind("/tmp/bench-pictures-", 0) == 0)
         (void)std::system(clean.c_str());
+    return 0;
 }

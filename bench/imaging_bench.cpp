@@ -98,25 +98,6 @@ void BM_JbigOnePass(benchmark::State& state)
 }
 BENCHMARK(BM_JbigOnePass)->Unit(benchmark::kMicrosecond);
 
-template <class Fn>
-std::vector<double> TimesMs(Fn fn, int runs)
-{
-    std::vector<double> ms;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        fn();
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(ms.begin(), ms.end());
-    return ms;
-}
-
-template <class Fn>
-double MedianMs(Fn fn, int runs)
-{
-    return TimesMs(fn, runs)[size_t(runs / 2)];
-}
-
 // The fastest run: the least disturbed by other work on a shared machine.
 template <class Fn>
 double BestMs(Fn fn, int runs)
@@ -218,12 +199,4 @@ void Report()
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    Report();
-    benchmark::Shutdown();
-    RemoveFixtures();
-    return 0;
-}
+int main(int argc, char** argv) { return RunWithReport(argc, argv, Report); }

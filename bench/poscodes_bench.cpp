@@ -112,19 +112,6 @@ void BM_QrPicture(benchmark::State& state)
 }
 BENCHMARK(BM_QrPicture)->Unit(benchmark::kMicrosecond);
 
-template <class Fn>
-double MedianMs(Fn fn, int runs)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        fn();
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 // Export and pipeline interleaved in one run, as medians, with their ratio (goal: at most 2.3).
 void Report()
 {
@@ -144,12 +131,4 @@ void Report()
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    Report();
-    benchmark::Shutdown();
-    RemoveFixtures();
-    return 0;
-}
+int main(int argc, char** argv) { return RunWithReport(argc, argv, Report); }
