@@ -331,6 +331,56 @@ ZK_API int ZK_BlackMark_HalfCutBlackMarkPaper(void* handle);
 
 /* ---- Page mode ---------------------------------------------------------- */
 
+/* ESC/POS page mode, written like the receipt commands. Text, barcodes, QR codes and
+ * pictures go out behind ESC $ x and GS $ y (ZK_Pos_SetHorizontal/VerticalAbsolute-
+ * PrintPosition); an x or y of -1, -2 or -3 puts the item at the start, the centre or
+ * the end of the page area along that axis, sized from the text, scale and barcode
+ * settings the handle last sent (a width limited by the side it runs along: the area's
+ * width in directions 0 and 2, its height in 1 and 3). -2 or -3 while the direction
+ * sent is outside 0-3 gives 0 with nothing written; so does a null text, data or
+ * pixel pointer. Items other than pictures stop at the first write that fails. */
+/* ESC L: selects page mode. */
+ZK_API int ZK_Page_SelectPageMode(void* handle);
+/* GS P unit_x unit_y, ESC L, the page area, direction 0, then line height 32, character
+ * spacings 0, scale 0, barcode unit 2, height 60, readable text below in font 0; stops
+ * at the first call that gives 0 (the earlier ones stay in effect). */
+ZK_API int ZK_Page_SelectPageModeEx(void* handle, int unit_x, int unit_y, int x, int y, int width, int height);
+/* ESC W x y width height: the page area placement centres and ends in. */
+ZK_API int ZK_Page_SetPageArea(void* handle, int x, int y, int width, int height);
+/* ESC T n: the drawing direction 0-3. */
+ZK_API int ZK_Page_SetPageDrawDirection(void* handle, int direction);
+/* ESC FF prints the page, CAN clears it, ESC S leaves page mode. */
+ZK_API int ZK_Page_PrintPage(void* handle);
+ZK_API int ZK_Page_ClearPage(void* handle);
+ZK_API int ZK_Page_ExitPageMode(void* handle);
+/* Text with y as its baseline: bytes (measured as UTF-8), or UTF-16 converted to GBK,
+ * BIG5, EUC-KR, Shift-JIS or UTF-8 (measured exactly). Characters below 256 are 12 dots
+ * wide, others 24, times the width scale; the measure ends at the first control character. */
+ZK_API int ZK_Page_DrawText(void* handle, int x, int y, const char* text);
+ZK_API int ZK_Page_DrawTextInGBK(void* handle, int x, int y, const zk_wchar* text);
+ZK_API int ZK_Page_DrawTextInBIG5(void* handle, int x, int y, const zk_wchar* text);
+ZK_API int ZK_Page_DrawTextInEUCKR(void* handle, int x, int y, const zk_wchar* text);
+ZK_API int ZK_Page_DrawTextInShiftJIS(void* handle, int x, int y, const zk_wchar* text);
+ZK_API int ZK_Page_DrawTextInUTF8(void* handle, int x, int y, const zk_wchar* text);
+/* ZK_Pos_PrintBarcode with y as the bars' bottom row. */
+ZK_API int ZK_Page_DrawBarcode(void* handle, int x, int y, int type, const char* text);
+/* ZK_Pos_PrintQRCode with (x, y) as its top-left corner (error level 1-4 for L-H). */
+ZK_API int ZK_Page_DrawQRCode(void* handle, int x, int y, int version, int error_level, const char* text);
+/* A filled rectangle from (x, y) to (x + width - 1, y + height - 1); a box: that
+ * rectangle, then the one inset by border in the other colour (1 for a colour whose
+ * low byte is 0, else 0); 1 only when both went out. */
+ZK_API int ZK_Page_DrawRect(void* handle, int x, int y, int width, int height, int colour);
+ZK_API int ZK_Page_DrawBox(void* handle, int x, int y, int width, int height, int border, int colour);
+/* Pictures as one GS 8 L, y as their bottom row, sized as the receipt pictures (file
+ * bytes or a UTF-8 path), or caller pixels (width and height above 0; reserved is not
+ * read). The picture decides the result, whatever its positions gave. */
+ZK_API int ZK_Page_DrawRasterImageFromData(void* handle, int x, int y, int width, int height,
+                                           const unsigned char* data, int length, int method);
+ZK_API int ZK_Page_DrawRasterImageFromFile(void* handle, int x, int y, int width, int height, const char* path,
+                                           int method);
+ZK_API int ZK_Page_DrawRasterImageFromPixels(void* handle, int x, int y, const unsigned char* pixels, int reserved,
+                                             int width, int height, int stride, int format, int method);
+
 /* ---- Label mode --------------------------------------------------------- */
 
 /* The printer's 1A label language, each command written once through the handle's

@@ -7,6 +7,7 @@
 #include "memoryhandle.h"
 #include "porthandle.h"
 #include "quillomat.h"
+#include "scriptedhandle.h"
 #include "scriptedio.h"
 #include "simhandle.h"
 #include "tempdir.h"
@@ -239,42 +240,20 @@ TEST(LabelExports, JbigPictureDecodesToItsRows)
     EXPECT_EQ(ToHex(Bytes(body.begin(), body.end())), ToHex(expected));
 }
 
-// A live handle whose label writer writes to a transport of the test and whose
-// receipt writer has none (every receipt write refused).
-struct LabelOnlyHandle {
-    ScriptedIO io;
-    PortHandle* handle = nullptr;
-    LabelOnlyHandle()
-    {
-        io.Open("scripted");
-        auto* h = new PortHandle;
-        h->labelPrinter.SetIO(&io);
-        if (HandleRegistry::Instance().Register(h))
-            handle = h;
-        else
-            delete h;
-    }
-    ~LabelOnlyHandle()
-    {
-        if (handle)
-            ClosePortHandle(handle);
-        io.Close();
-    }
-};
-
 TEST(LabelExports, BarcodeDrawsWhenGsHIsRefused)
 {
-    LabelOnlyHandle s;
+    ScriptedIO io;
+    ScriptedHandle s(io, ScriptedHandle::kLabelOnly);
     ASSERT_NE(s.handle, nullptr);
     EXPECT_EQ(ZK_Label_DrawBarcode(s.handle, 10, 20, 1, 2, 3, 4, 5, "123"), 1);
-    EXPECT_EQ(ToHex(s.io.Written()), ToHex(HexBytes("1A 30 00 0A 00 14 00 01 03 04 05 31 32 33 00")));
+    EXPECT_EQ(ToHex(io.Written()), ToHex(HexBytes("1A 30 00 0A 00 14 00 01 03 04 05 31 32 33 00")));
     // The barcode's own result decides.
-    s.io.LimitWrites(-2);
+    io.LimitWrites(-2);
     EXPECT_EQ(ZK_Label_DrawBarcode(s.handle, 10, 20, 1, 2, 3, 4, 5, "123"), 0);
     // Each command goes out in one write.
-    s.io.LimitWrites(-1);
+    io.LimitWrites(-1);
     EXPECT_EQ(ZK_Label_PageBegin(s.handle, 0, 0, 576, 400, 0), 1);
-    EXPECT_EQ(s.io.WriteSizes().back(), 12);
+    EXPECT_EQ(io.WriteSizes().back(), 12);
 }
 
 // A label page over TCP: exactly these bytes arrive, in this order.

@@ -37,17 +37,6 @@ struct Row {
 
 std::string Repeated(char c, size_t n) { return std::string(n, c); }
 
-std::string HexOf(const std::string& text) { return ToHex(Bytes(text.begin(), text.end())); }
-
-std::string Join(std::initializer_list<std::string> parts)
-{
-    std::string out;
-    for (const std::string& part : parts)
-        if (!part.empty())
-            out += (out.empty() ? "" : " ") + part;
-    return out;
-}
-
 const int kStarts[] = {0, 100};
 const int kEnds[] = {50, 150};
 

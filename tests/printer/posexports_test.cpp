@@ -7,6 +7,7 @@
 #include "memoryhandle.h"
 #include "porthandle.h"
 #include "quillomat.h"
+#include "scriptedhandle.h"
 #include "scriptedio.h"
 #include "simhandle.h"
 #include "waituntil.h"
@@ -251,28 +252,6 @@ public:
 
 private:
     int refusals;
-};
-
-// A live handle whose receipt printer writes to a transport of the test.
-struct ScriptedHandle {
-    VQIO& io;
-    PortHandle* handle = nullptr;
-    explicit ScriptedHandle(VQIO& io) : io(io)
-    {
-        io.Open("scripted");
-        auto* h = new PortHandle;
-        h->posPrinter.SetIO(&io);
-        if (HandleRegistry::Instance().Register(h))
-            handle = h;
-        else
-            delete h;
-    }
-    ~ScriptedHandle()
-    {
-        if (handle)
-            ClosePortHandle(handle);
-        io.Close();
-    }
 };
 
 TEST(PosExports, ShortWritesFailAndLeaveTheMirror)

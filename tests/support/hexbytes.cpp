@@ -45,3 +45,14 @@ std::string ToHex(const unsigned char* data, size_t length)
 }
 
 std::string ToHex(const Bytes& bytes) { return ToHex(bytes.data(), bytes.size()); }
+
+std::string HexOf(const std::string& text) { return ToHex(Bytes(text.begin(), text.end())); }
+
+std::string Join(std::initializer_list<std::string> parts)
+{
+    std::string out;
+    for (const std::string& part : parts)
+        if (!part.empty())
+            out += (out.empty() ? "" : " ") + part;
+    return out;
+}

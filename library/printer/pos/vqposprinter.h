@@ -109,4 +109,25 @@ public:
     // GS ( F: where printing starts and where the cutter cuts, relative to the black mark.
     bool SetBlackMarkPaperPrintPosition(int offset);
     bool SetBlackMarkPaperCutPosition(int offset);
+
+    // Page mode. ESC L (select), ESC W x y width height (the page area), ESC T n
+    // (drawing direction), ESC FF (print the page), CAN (clear it), ESC S (leave).
+    bool SelectPageMode();
+    bool SetPageArea(int x, int y, int width, int height);
+    bool SetPageDrawDirection(int direction);
+    bool PrintPage();
+    bool ClearPage();
+    bool ExitPageMode();
+    // 1F 28 52 0A 00 x0 y0 x1 y1 (16 bits, high byte first) colour 01: a filled
+    // rectangle with both corners inside it.
+    bool DrawPageRect(int x0, int y0, int x1, int y1, int colour);
+    // A MonoBitmap with the bits past its width cleared, as one GS 8 L command (stored
+    // and printed) at the current position.
+    bool PrintPageMonoBitmap(const unsigned char* bits, int bytesPerRow, int width, int rows);
+    // A picture (file bytes, a file, caller pixels) at width x height binarised by the
+    // method, as PrintPageMonoBitmap.
+    bool PrintPageRasterImageFromData(const unsigned char* data, size_t length, int width, int height, int method);
+    bool PrintPageRasterImageFromFile(const char* path, int width, int height, int method);
+    bool PrintPageRasterImageFromPixels(const unsigned char* pixels, int width, int height, int stride, int format,
+                                        int method);
 };
