@@ -659,7 +659,10 @@ ZK_API int ZK_Image_DecodeRGBAImageFromJBIGData(const unsigned char* data, int l
 /* ---- Logging ------------------------------------------------------------ */
 
 /* USB ports opened afterwards write debug log files into this directory (created
- * when missing); null switches that off for later opens. */
+ * when missing); null switches that off for later opens. Nothing is written into a
+ * directory that is a link, not owned by the caller's user, or writable by group or
+ * others (said once on the debug output), and log files are never opened through a
+ * link or when another user owns them. */
 ZK_API void ZK_Logger_SetDebugLogToDir(const char* directory);
 /* Do nothing; kept for callers of the interface. */
 ZK_API void ZK_Logger_SetDebugEnabled(int enable);

@@ -1,11 +1,14 @@
 #include "debuglog.h"
 
+#include "debugoutput.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <mutex>
+#include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,6 +39,29 @@ bool IsDirectory(const std::string& path)
 {
     struct stat st {};
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The temp folder's rules: a real directory (not a link) owned by us and not writable
+// by group or others, so nobody else can plant names in it.
+bool IsSafeLogDirectory(const std::string& path)
+{
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
+           (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// Says once per directory that nothing is logged there.
+void ReportRefusedDirectory(const std::string& path)
+{
+    static std::mutex mutex;
+    static std::set<std::string>* reported = new std::set<std::string>;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!reported->insert(path).second)
+            return;
+    }
+    DebugOutputFormat("debug log directory refused (must be our own, not writable by others): %.260s\n",
+                      path.c_str());
 }
 
 } // namespace
@@ -94,12 +120,36 @@ void CreateDirectoryChain(const char* path)
     }
 }
 
+// Opens the log file for appending without following a link: an existing name must
+// be a regular file of ours, a new one is made by us (O_EXCL). -1 otherwise.
+int OpenLogFile(const char* path)
+{
+    // O_NONBLOCK: a FIFO put where the log should be must not hang the transport.
+    const int flags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        int fd = open(path, flags);
+        if (fd < 0 && errno == ENOENT) {
+            fd = open(path, flags | O_CREAT | O_EXCL, 0644);
+            if (fd < 0 && errno == EEXIST)
+                continue; // made by another writer meanwhile: open it as it stands
+        }
+        if (fd < 0)
+            return -1;
+        struct stat st {};
+        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
+            close(fd);
+            return -1;
+        }
+        return fd;
+    }
+    return -1;
+}
+
 bool AppendToLogFile(const char* path, const char* text)
 {
     if (!path || !*path || !text || !*text)
         return false;
-    // O_NONBLOCK: a FIFO put where the log should be must not hang the transport.
-    int fd = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0644);
+    int fd = OpenLogFile(path);
     if (fd < 0)
         return false;
     while (flock(fd, LOCK_EX) != 0) {
@@ -138,6 +188,13 @@ bool WriteLogLineV(const char* directory, const char* fileName, const char* pref
     if (path.size() > kLogPathMax)
         return false;
     CreateDirectoryChain(directory);
+    std::string dir(directory);
+    while (dir.size() > 1 && dir.back() == '/')
+        dir.pop_back();
+    if (!IsSafeLogDirectory(dir)) {
+        ReportRefusedDirectory(dir);
+        return false;
+    }
 
     LocalStamp s = Now();
     char stamp[64];

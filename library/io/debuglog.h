@@ -24,14 +24,16 @@ std::string MakeLogFileName();
 
 // Creates the directory chain, then appends "YYYY-MM-DD hh:mm:ss mmm " + prefix +
 // the formatted text + suffix (cut at 1023 bytes) to directory/fileName. True when
-// the whole line was written.
+// the whole line was written. Nothing is written into a directory that is a link,
+// not ours, or writable by group or others (reported once on the debug output).
 bool WriteLogLine(const char* directory, const char* fileName, const char* prefix, const char* suffix,
                   const char* format, ...) __attribute__((format(printf, 5, 6)));
 bool WriteLogLineV(const char* directory, const char* fileName, const char* prefix, const char* suffix,
                    const char* format, va_list args);
 
-// Appends text to the file at path (created 0644 when missing) under an exclusive
-// flock. False for a missing or empty path or text, or when not every byte was written.
+// Appends text to the file at path (created 0644 with O_EXCL when missing) under an
+// exclusive flock, never through a link. False for a missing or empty path or text,
+// a path that is not a regular file owned by us, or when not every byte was written.
 bool AppendToLogFile(const char* path, const char* text);
 
 // Creates every missing directory of path, the last component included (mode 0755

@@ -1,5 +1,6 @@
 // Debug log lines and files: format, cap, directory chain, concurrent appenders.
 #include "debuglog.h"
+#include "debugoutput.h"
 #include "quillomat.h"
 #include "tempdir.h"
 
@@ -11,6 +12,7 @@
 #include <regex>
 #include <atomic>
 #include <dirent.h>
+#include <fcntl.h>
 #include <set>
 #include <string>
 #include <sys/stat.h>
@@ -130,6 +132,66 @@ TEST(DebugLog, AppendRefusesWhatItCannotWrite)
     EXPECT_TRUE(AppendToLogFile((dir / "f.txt").c_str(), "ab"));
     EXPECT_TRUE(AppendToLogFile((dir / "f.txt").c_str(), "cd"));
     EXPECT_EQ(ReadFileText(dir / "f.txt"), "abcd");
+}
+
+// A shared log directory: links planted by whoever owns it are never followed, and
+// a directory that is not our own gets nothing (said once on the debug output).
+TEST(DebugLog, LinksAndForeignDirectoriesAreRefused)
+{
+    ASSERT_EQ(geteuid(), 0u) << "needs root to hand a directory to another user";
+    const uid_t other = 65534;
+    TempDir dir;
+    const std::string secret = dir / "secret";
+    {
+        FILE* f = std::fopen(secret.c_str(), "w");
+        std::fputs("root only\n", f);
+        std::fclose(f);
+        chmod(secret.c_str(), 0600);
+    }
+    static std::string debug;
+    debug.clear();
+    SetDebugOutputSinkForTest([](const char* text) { debug += text; });
+
+    // Our own directory with a planted link in place of the log file.
+    const std::string own = dir / "own";
+    ASSERT_EQ(mkdir(own.c_str(), 0700), 0);
+    ASSERT_EQ(symlink(secret.c_str(), (own + "/log.txt").c_str()), 0);
+    EXPECT_FALSE(WriteLogLine(own.c_str(), "log.txt", "", "", "%s", "line\r\n"));
+    EXPECT_FALSE(AppendToLogFile((own + "/log.txt").c_str(), "x"));
+    // A file planted under the new name by someone else.
+    const std::string planted = own + "/planted.txt";
+    close(open(planted.c_str(), O_WRONLY | O_CREAT, 0666));
+    ASSERT_EQ(chown(planted.c_str(), other, other), 0);
+    EXPECT_FALSE(AppendToLogFile(planted.c_str(), "x"));
+    EXPECT_EQ(ReadFileText(planted), "");
+    EXPECT_EQ(ReadFileText(secret), "root only\n");
+    EXPECT_EQ(debug, "") << "our own directory is not refused";
+
+    // Directories that are not ours alone: owned by another user, writable by the
+    // group, or a link to our own directory.
+    const std::string foreign = dir / "foreign", shared = dir / "shared", linked = dir / "linked";
+    ASSERT_EQ(mkdir(foreign.c_str(), 0755), 0);
+    ASSERT_EQ(chown(foreign.c_str(), other, other), 0);
+    ASSERT_EQ(mkdir(shared.c_str(), 0700), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 0770), 0);
+    ASSERT_EQ(symlink(own.c_str(), linked.c_str()), 0);
+    for (const std::string& d : {foreign, shared, linked}) {
+        SCOPED_TRACE(d);
+        debug.clear();
+        EXPECT_FALSE(WriteLogLine(d.c_str(), "fresh.txt", "", "", "%s", "one\r\n"));
+        EXPECT_FALSE(WriteLogLine(d.c_str(), "fresh.txt", "", "", "%s", "two\r\n"));
+        EXPECT_FALSE(Exists(d + "/fresh.txt"));
+        EXPECT_NE(debug.find(d), std::string::npos) << debug;
+        EXPECT_EQ(debug.find(d), debug.rfind(d)) << "reported once: " << debug;
+    }
+    SetDebugOutputSinkForTest(nullptr);
+    EXPECT_EQ(ReadFileText(secret), "root only\n");
+
+    // Our own directory still logs, to a file made by us.
+    EXPECT_TRUE(WriteLogLine(own.c_str(), "new.txt", "", "", "%s", "ok\r\n"));
+    struct stat st {};
+    ASSERT_EQ(lstat((own + "/new.txt").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
 }
 
 // "YYYYMMDDhhmmssmmm" of the local time now: ordered as the time is, within a day's
