@@ -15,7 +15,6 @@
 #include <QTemporaryDir>
 #include <QTranslator>
 
-#include <memory>
 
 namespace {
 
@@ -26,38 +25,13 @@ QString Octet(const char* iface, int row, int octet)
     return QString::asprintf("lineEdit_Network_%s%s_D%d", iface, kRows[row], octet);
 }
 
-class FrameNetworkTest : public PageTest {
+class FrameNetworkTest : public StoredPageTest<FrameNetwork> {
 protected:
-    std::unique_ptr<FrameNetwork> page;
-
-    void SetUp() override
-    {
-        PageTest::SetUp();
-        page = std::make_unique<FrameNetwork>();
-        auto settings = store();
-        page->restoreSettings(settings.get());
-    }
-    void TearDown() override
-    {
-        page.reset();
-        PageTest::TearDown();
-    }
-
     void SetOctets(const char* iface, int row, std::initializer_list<const char*> texts)
     {
         int octet = 0;
         for (const char* text : texts)
             SetText(page.get(), Octet(iface, row, octet++).toLatin1().constData(), QString::fromUtf8(text));
-    }
-
-    void ExpectRefused()
-    {
-        EXPECT_TRUE(requests.empty());
-        ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(messages[0].title, "Warning");
-        EXPECT_EQ(messages[0].text, "Write failed");
-        messages.clear();
-        requests.clear();
     }
 };
 
@@ -111,7 +85,7 @@ TEST_F(FrameNetworkTest, OctetsTheirByteCannotCarryRefuseAFixedAddress)
                 const QString kept = edit->text();
                 edit->setText(bad);
                 Click(page.get(), "btnSetEthernetIP");
-                ExpectRefused();
+                ExpectRefused(page.get());
                 edit->setText(kept);
             }
         }
@@ -154,7 +128,7 @@ TEST_F(FrameNetworkTest, NameAndPortBytes)
         if (row.bytes)
             EXPECT_EQ(TakeOnlyRequest(), row.bytes);
         else
-            ExpectRefused();
+            ExpectRefused(page.get());
     }
     // 130 characters go out as 128, never cut inside a character.
     SetText(page.get(), "lineEdit_Network_PrinterNetworkName", QString(130, 'n'));

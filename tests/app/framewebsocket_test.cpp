@@ -16,23 +16,9 @@
 
 namespace {
 
-class FrameWebSocketTest : public PageTest {
+class FrameWebSocketTest : public StoredPageTest<FrameWebSocket> {
 protected:
-    std::unique_ptr<FrameWebSocket> page;
     TempDir dir;
-
-    void SetUp() override
-    {
-        PageTest::SetUp();
-        page = std::make_unique<FrameWebSocket>();
-        auto settings = store();
-        page->restoreSettings(settings.get());
-    }
-    void TearDown() override
-    {
-        page.reset();
-        PageTest::TearDown();
-    }
 
     QString Write(const char* name, const QByteArray& bytes)
     {
@@ -102,12 +88,7 @@ TEST_F(FrameWebSocketTest, FilesThatCannotBeReadWarnAndSendNothing)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.named.toStdString());
         Send(row.certificate, row.key);
-        EXPECT_TRUE(requests.empty());
-        ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(messages[0].kind, PageMessageKind::Warning);
-        EXPECT_EQ(messages[0].title, "Wraning");
-        EXPECT_EQ(messages[0].text, "Unable read file" + row.named);
-        messages.clear();
+        ExpectRefused(page.get(), row.named.toStdString(), "Wraning", ("Unable read file" + row.named).toUtf8().constData());
     }
 }
 
@@ -115,11 +96,7 @@ TEST_F(FrameWebSocketTest, FilesThatCannotBeReadWarnAndSendNothing)
 TEST_F(FrameWebSocketTest, FilesTogetherOverTheRequestAreRefused)
 {
     Send(Write("big.crt", QByteArray(33000, 'c')), Write("big.key", QByteArray(33000, 'k')));
-    EXPECT_TRUE(requests.empty());
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].title, "Warning");
-    EXPECT_EQ(messages[0].text, "Write failed");
-    messages.clear();
+    ExpectRefused(page.get());
 
     Send(Write("fit.crt", QByteArray(33000, 'c')), Write("fit.key", QByteArray(65523 - 33000, 'k')));
     ASSERT_EQ(requests.size(), 1u);
