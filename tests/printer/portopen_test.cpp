@@ -245,6 +245,20 @@ TEST(PortOpenTcp, HandshakeNeedsAnAnswerAfterItWasWritten)
     EXPECT_EQ(printer.HandshakeCount(), 6);
 }
 
+// A slow link: the answers to the first attempt's packages are still dripping in
+// when the parameter text is read; they must not end or hide the text.
+TEST(PortOpenTcp, PrinterSendingOneByteEvery20MsOpens)
+{
+    SimPrinter printer;
+    ASSERT_TRUE(printer.StartTcp());
+    printer.SetDrip(20);
+    void* h = OpenOn(Road::Tcp, printer);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(ZK_Port_IsOpened(h), 1);
+    EXPECT_GE(printer.HandshakeCount(), 2);
+    ZK_Port_Close(h);
+}
+
 // The road without status reports (the protocol opens): no handshake; the device
 // text and the parameter reply decide. No events fire for these opens.
 TEST(PortOpenPty, ProtocolOpenWithoutStatusReports)

@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -364,6 +365,11 @@ std::string DeviceInfo(void* handle)
     return reinterpret_cast<const char*>(ref->deviceInfo);
 }
 
+// Bytes the receive threads handed on (noise that looks like a package never reaches
+// the ring, so arrival is counted here).
+std::atomic<int> receivedBytes{0};
+void CountReceived(void*, const unsigned char*, int length, void*) { receivedBytes += length; }
+
 // After a stray byte or a noise burst the next real package is read: a datagram
 // starts afresh, a new exchange starts afresh, and so does a package after 200 ms of
 // silence inside it.
@@ -384,11 +390,13 @@ TEST(ProtoExports, NoiseDoesNotSwallowTheNextPackage)
     SimHandle s;
     ASSERT_TRUE(s.Open(Road::Tcp));
     const Bytes noise = PhantomHeader();
+    ASSERT_EQ(ZK_Port_AddOnPortReceivedEvent(CountReceived, nullptr), 1);
     {
         SCOPED_TRACE("TCP: a noise burst, then an exchange");
         ZK_Port_SkipAvailable(s.handle);
+        receivedBytes = 0;
         s.printer.SendRaw(noise);
-        ASSERT_TRUE(WaitUntil([&] { return ZK_Port_Available(s.handle) >= int(noise.size()); }));
+        ASSERT_TRUE(WaitUntil([&] { return receivedBytes.load() >= int(noise.size()); }));
         ZK_Proto_SetWorkEnabled(s.handle, 1);
         unsigned char text[64] = {};
         int length = 0;
@@ -397,12 +405,14 @@ TEST(ProtoExports, NoiseDoesNotSwallowTheNextPackage)
     {
         SCOPED_TRACE("TCP: a noise burst, silence, then a package nobody asked for");
         ZK_Port_SkipAvailable(s.handle);
+        receivedBytes = 0;
         s.printer.SendRaw(noise);
-        ASSERT_TRUE(WaitUntil([&] { return ZK_Port_Available(s.handle) >= int(noise.size()); }));
+        ASSERT_TRUE(WaitUntil([&] { return receivedBytes.load() >= int(noise.size()); }));
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
         s.printer.SendRaw(DevicePackage("after the silence"));
         EXPECT_TRUE(WaitUntil([&] { return DeviceInfo(s.handle) == "after the silence"; }));
     }
+    ZK_Port_RemoveOnPortReceivedEvent(CountReceived);
 }
 
 TEST(ProtoExports, BatterySerialAndBootCatch)

@@ -146,11 +146,10 @@ TEST(ReceiveDispatcher, SameOutcomeWholeAndByteByByte)
         {"counts", Cat({StatusBytes("53 10 27 00 00 00 02"), StatusBytes("53 00 00 27 10 00 03")}), "",
          "printed:10000 received:10000 ", ""},
         {"type 6 error bits", StatusBytes("53 01 02 00 00 00 06"), "", "status:66048/0 ", ""},
-        // A package reaches the ring too: the status parser sees plain data.
-        {"package in ring and list", info, ToHex(info), "", "32/0:56 31 2E 32 33 "},
+        // A package goes to the list only, never to the ring.
+        {"package in list only", info, "", "", "32/0:56 31 2E 32 33 "},
         // The status parser takes a packet out of a package's data; the package keeps it.
-        {"status inside package data", inner, ToHex(Bytes(inner.begin(), inner.begin() + 12)), "",
-         "46/256:53 00 00 00 00 00 05 56 "},
+        {"status inside package data", inner, "", "", "46/256:53 00 00 00 00 00 05 56 "},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

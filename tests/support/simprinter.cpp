@@ -712,8 +712,21 @@ void SimPrinter::SendOn(Channel& ch, const Bytes& bytes)
 void SimPrinter::FlushDue(Channel& ch, uint64_t now)
 {
     while (!ch.out.empty() && ch.out.front().due <= now) {
-        SendOn(ch, ch.out.front().bytes);
+        Pending& front = ch.out.front();
+        if (dripMs > 0 && front.bytes.size() > 1) {
+            // One byte now; the rest waits, and so does everything queued after it.
+            SendOn(ch, Bytes(front.bytes.begin(), front.bytes.begin() + 1));
+            front.bytes.erase(front.bytes.begin());
+            front.due = now + uint64_t(dripMs);
+            return;
+        }
+        SendOn(ch, front.bytes);
         ch.out.pop_front();
+        if (dripMs > 0) {
+            if (!ch.out.empty())
+                ch.out.front().due = std::max(ch.out.front().due, now + uint64_t(dripMs));
+            return;
+        }
     }
 }
 
@@ -918,6 +931,12 @@ void SimPrinter::SetReplyDelay(int ms)
 {
     std::lock_guard<std::mutex> lock(mutex);
     replyDelay = ms;
+}
+
+void SimPrinter::SetDrip(int ms)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    dripMs = ms;
 }
 
 void SimPrinter::SetSilent(bool on)

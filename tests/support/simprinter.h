@@ -43,7 +43,7 @@
 // Failure knobs: SetHandshake(Wrong/Silent), SetHandshakeFromAttempt(n),
 // SetStatusValue(1), SetChallenge(Wrong/Silent), SetOffline(true),
 // SetRealTimeStatus(n, byte), SetPrintResult(...), SetNoAck(sub, param, times),
-// SetParameterAnswer(false), SetCorruptChecks(true), SetSilent(true), HangUp().
+// SetParameterAnswer(false), SetCorruptChecks(true), SetSilent(true), SetDrip(ms), HangUp().
 #include "hexbytes.h"
 
 #include <condition_variable>
@@ -159,6 +159,8 @@ public:
     void AddReply(const Bytes& prefix, const Bytes& reply);
     // Every answer waits this long (in order).
     void SetReplyDelay(int ms);
+    // A slow link: everything sent goes out one byte every `ms` (0 = at once).
+    void SetDrip(int ms);
     void SetSilent(bool on);
     // A type-0 status packet to every peer every `ms` (0 = off).
     void SetPeriodicStatus(int ms);
@@ -246,6 +248,7 @@ private:
     int bootCatchSeen = 0;
     std::vector<std::pair<Bytes, Bytes>> replies;
     int replyDelay = 0;
+    int dripMs = 0;
     bool silent = false;
     int periodicMs = 0;
     uint64_t nextPeriodic = 0;

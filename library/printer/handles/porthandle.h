@@ -36,6 +36,7 @@
 #include <memory>
 #include <mutex>
 #include <random>
+#include <vector>
 
 // The genuineness test the handle runs once per open: eight printable bytes sent to
 // the printer, the Triple-DES answer we expect, and what the printer answered.
@@ -137,6 +138,15 @@ public:
     // of a new exchange to drop a half-read package.
     uint64_t lastPackageByteMs = 0;
     std::atomic<bool> packageParserResync{false};
+    // Bytes bound for dataRing while they may still be part of the package being
+    // read (receive thread only): a package's bytes never reach the ring.
+    struct HeldByte {
+        uint32_t position;
+        unsigned char byte;
+    };
+    std::vector<HeldByte> heldRingBytes;
+    // Position of the next received byte (receive thread only).
+    uint32_t receivedPosition = 0;
     ReceivedPackageList receivedPackages{packageMutex};
 
     // 1 when the printer is expected to send status reports by itself.

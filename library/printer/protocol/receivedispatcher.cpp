@@ -79,6 +79,46 @@ void ResyncPackageParser(PortHandle& h, uint64_t now)
 
 } // namespace
 
+namespace {
+
+// How many of the last bytes the parser holds as a package that can still be real:
+// a 03 alone, or a header whose command byte is a package's.
+uint32_t PackageCandidateLength(const ProtoPackageParser& p)
+{
+    if (p.headerCount == 0)
+        return 0;
+    if (p.headerCount >= 2 && p.header[1] != kProtoCommandReply && p.header[1] != kProtoCommandRequest)
+        return 0;
+    return p.headerCount < kProtoHeaderSize ? uint32_t(p.headerCount) : uint32_t(kProtoHeaderSize + p.dataCount);
+}
+
+bool InLastBytes(uint32_t position, uint32_t newest, uint32_t length)
+{
+    return uint32_t(newest - position) < length;
+}
+
+// Held bytes of a completed package (the last `dropped` bytes) are dropped, those of
+// the package still being read (the last `held`) stay, the rest go to the ring.
+void SettleHeldBytes(PortHandle& h, uint32_t newest, uint32_t dropped, uint32_t held)
+{
+    auto& bytes = h.heldRingBytes;
+    size_t settled = 0;
+    while (settled < bytes.size() && !InLastBytes(bytes[settled].position, newest, dropped) &&
+           !InLastBytes(bytes[settled].position, newest, held))
+        ++settled;
+    if (settled > 0) {
+        std::lock_guard<std::mutex> lock(h.dataRingMutex);
+        for (size_t k = 0; k < settled; ++k)
+            h.dataRing.Push(bytes[k].byte); // a full ring drops the byte
+    }
+    if (dropped > 0)
+        bytes.clear();
+    else if (settled > 0)
+        bytes.erase(bytes.begin(), bytes.begin() + long(settled));
+}
+
+} // namespace
+
 void OnPortReceived(const unsigned char* data, int count, void* user)
 {
     HandleReference ref(user);
@@ -87,20 +127,27 @@ void OnPortReceived(const unsigned char* data, int count, void* user)
     PortHandle& h = *ref.get();
     const uint64_t now = MonotonicMs();
     ResyncPackageParser(h, now);
+    if (h.packageParser.headerCount == 0 && !h.heldRingBytes.empty())
+        SettleHeldBytes(h, h.receivedPosition - 1, 0, 0);
     h.lastPackageByteMs = now;
     for (int i = 0; i < count; ++i) {
         const unsigned char c = data[i];
+        const uint32_t position = h.receivedPosition++;
         StatusPacket packet;
         unsigned char released[kStatusPacketSize];
         int n = 0;
         if (ParseStatusPacket(h.statusParser, c, &packet, released, &n))
             ApplyAndFire(h, user, packet);
-        if (n > 0) {
-            std::lock_guard<std::mutex> lock(h.dataRingMutex);
+        // The released bytes are the ones just before those the status parser keeps.
+        const uint32_t firstReleased = position - uint32_t(h.statusParser.count) - uint32_t(n) + 1;
+        try {
             for (int k = 0; k < n; ++k)
-                h.dataRing.Push(released[k]); // a full ring drops the byte
+                h.heldRingBytes.push_back({firstReleased + uint32_t(k), released[k]});
+        } catch (const std::bad_alloc&) {
         }
+        uint32_t dropped = 0;
         if (ParseProtoPackage(h.packageParser, c)) {
+            dropped = uint32_t(kProtoHeaderSize) + h.packageParser.DataLength();
             try {
                 QueuePackage(h);
             } catch (const std::bad_alloc&) {
@@ -108,6 +155,12 @@ void OnPortReceived(const unsigned char* data, int count, void* user)
                 h.packageParser.Reset();
             }
         }
+        SettleHeldBytes(h, position, dropped, PackageCandidateLength(h.packageParser));
+    }
+    // A datagram carries whole packages: what it left unfinished is no package.
+    if (h.portConfiguration.IsType(PortType::UDP) && h.packageParser.headerCount != 0) {
+        h.packageParser.Reset();
+        SettleHeldBytes(h, h.receivedPosition - 1, 0, 0);
     }
     FirePortReceivedEvent(user, data, count);
 }
