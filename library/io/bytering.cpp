@@ -1,6 +1,8 @@
 #include "bytering.h"
 
-ByteRing::ByteRing() : data(new unsigned char[kSize]()) {}
+#include <new>
+
+ByteRing::ByteRing() = default;
 
 bool ByteRing::IsEmpty() const
 {
@@ -25,6 +27,11 @@ bool ByteRing::Push(unsigned char byte)
     // Acquire on head: the consumer has finished with the place before we reuse it.
     if ((t + 1) % size == head.load(std::memory_order_acquire) % size)
         return false;
+    if (!data) {
+        data.reset(new (std::nothrow) unsigned char[kSize]);
+        if (!data)
+            return false;
+    }
     data[t] = byte;
     tail.store((t + 1) % size, std::memory_order_release);
     return true;

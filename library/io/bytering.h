@@ -1,7 +1,8 @@
 #pragma once
 // The lock-free receive ring of a threaded transport: one producer (the receive
 // thread, writes only tail) and one consumer (the reading thread, writes only head).
-// It holds at most size - 1 bytes: one place always stays free.
+// It holds at most size - 1 bytes: one place always stays free. Its storage is taken
+// by the first push, so a ring nobody fills costs nothing.
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -18,7 +19,7 @@ public:
     bool IsFull() const;
     // Bytes waiting to be read.
     uint32_t Count() const;
-    // Producer: false (byte not stored) when the ring is full.
+    // Producer: false (byte not stored) when the ring is full or has no storage.
     bool Push(unsigned char byte);
     // Consumer: false when the ring is empty.
     bool Pop(unsigned char* byte);
@@ -29,6 +30,7 @@ public:
 
 private:
     const uint32_t size = kSize;
+    // Written by the producer only, before the tail that publishes a byte in it.
     std::unique_ptr<unsigned char[]> data;
     std::atomic<uint32_t> head{0};
     std::atomic<uint32_t> tail{0};

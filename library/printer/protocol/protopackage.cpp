@@ -3,6 +3,7 @@
 #include "xorcheck.h"
 
 #include <cstring>
+#include <new>
 
 unsigned char ProtoHeaderCheck(const unsigned char* header) { return XorOf(header, 10); }
 
@@ -36,7 +37,7 @@ std::vector<unsigned char> BuildProtoPackage(const ProtoPackage& p)
     return out;
 }
 
-ProtoPackageParser::ProtoPackageParser() : data(kProtoMaxData + 1) {}
+ProtoPackageParser::ProtoPackageParser() = default;
 
 void ProtoPackageParser::Reset()
 {
@@ -77,6 +78,15 @@ bool ParseProtoPackage(ProtoPackageParser& p, unsigned char c)
         if (p.headerCheck && ProtoHeaderCheck(p.header) != p.header[10]) {
             ResyncProtoHeader(p);
             return false;
+        }
+        if (p.DataLength() > 0 && p.data.size() < kProtoMaxData + 1) {
+            try {
+                p.data.resize(kProtoMaxData + 1);
+            } catch (const std::bad_alloc&) {
+                // No room for the data: the package is lost.
+                p.Reset();
+                return false;
+            }
         }
         return p.DataLength() == 0;
     }

@@ -37,7 +37,7 @@ struct ProtoPackageParser {
 
     unsigned char header[kProtoHeaderSize] = {};
     int headerCount = 0;
-    std::vector<unsigned char> data; // 65536 bytes, taken once
+    std::vector<unsigned char> data; // 65536 bytes, taken by the first package with data
     int dataCount = 0;
     bool headerCheck = true;
     bool dataCheck = true;

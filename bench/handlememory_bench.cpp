@@ -1,0 +1,75 @@
+// What an open memory handle costs: the growth of the resident set over 100 open
+// memory handles, beside a plain malloc of the same 100 buffers in the same run.
+//   build: cmake -S . -B build-bench -DQUILLOMAT_BUILD_BENCH=ON && cmake --build build-bench --target handlememory_bench
+//   run:   build-bench/bench/handlememory_bench
+#include "quillomat.h"
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int kHandles = 100;
+constexpr unsigned kCapacity = 4096;
+
+// Resident bytes of this process.
+long ResidentBytes()
+{
+    long pages = 0, resident = 0;
+    FILE* f = std::fopen("/proc/self/statm", "r");
+    if (!f)
+        return 0;
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+        resident = 0;
+    std::fclose(f);
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
+void BM_MemoryHandles(benchmark::State& state)
+{
+    double handleGrowth = 0, mallocGrowth = 0;
+    for (auto _ : state) {
+        std::vector<void*> handles;
+        const long before = ResidentBytes();
+        for (int i = 0; i < kHandles; ++i)
+            handles.push_back(ZK_Port_OpenMemoryBuffer(kCapacity));
+        const long afterHandles = ResidentBytes();
+        std::vector<void*> buffers;
+        for (int i = 0; i < kHandles; ++i) {
+            void* p = std::malloc(kCapacity);
+            if (p)
+                std::memset(p, 0, kCapacity);
+            buffers.push_back(p);
+        }
+        const long afterMalloc = ResidentBytes();
+        for (void* h : handles) {
+            if (!h)
+                state.SkipWithError("a memory handle did not open");
+            else
+                ZK_Port_Close(h);
+        }
+        for (void* p : buffers)
+            std::free(p);
+        handleGrowth = double(afterHandles - before);
+        mallocGrowth = double(afterMalloc - afterHandles);
+        benchmark::DoNotOptimize(handles.data());
+    }
+    state.counters["handles_kB"] = handleGrowth / 1024;
+    state.counters["malloc_kB"] = mallocGrowth / 1024;
+    state.counters["per_handle_kB"] = handleGrowth / 1024 / kHandles;
+    std::printf("RSS growth over %d memory handles of %u bytes: %.0f kB (%.1f kB a handle); "
+                "malloc of the same buffers: %.0f kB\n",
+                kHandles, kCapacity, handleGrowth / 1024, handleGrowth / 1024 / kHandles, mallocGrowth / 1024);
+}
+// One round: the resident set only grows the first time memory is touched.
+BENCHMARK(BM_MemoryHandles)->Iterations(1);
+
+} // namespace
+
+BENCHMARK_MAIN();
