@@ -6,24 +6,33 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-bool ReadWholeFile(const char* path, size_t maxBytes, std::vector<unsigned char>* out)
+WholeFileRead ReadWholeFileChecked(const char* path, size_t maxBytes, std::vector<unsigned char>* out)
 {
-    if (!path || !out)
-        return false;
+    if (!out)
+        return WholeFileRead::Unreadable;
+    out->clear();
+    if (!path)
+        return WholeFileRead::Unreadable;
     // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below.
     int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
-        return false;
+        return WholeFileRead::Unreadable;
     struct stat st {};
-    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && uint64_t(st.st_size) <= maxBytes;
-    if (ok) {
+    WholeFileRead result = WholeFileRead::Ok;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        result = WholeFileRead::Unreadable;
+    else if (uint64_t(st.st_size) > maxBytes)
+        result = WholeFileRead::TooLarge;
+    else if (st.st_size == 0)
+        result = WholeFileRead::Empty;
+    if (result == WholeFileRead::Ok) {
         try {
             out->resize(size_t(st.st_size));
         } catch (...) {
-            ok = false;
+            result = WholeFileRead::TooLarge;
         }
     }
-    if (ok) {
+    if (result == WholeFileRead::Ok) {
         size_t done = 0;
         while (done < out->size()) {
             ssize_t n = read(fd, out->data() + done, out->size() - done);
@@ -33,10 +42,16 @@ bool ReadWholeFile(const char* path, size_t maxBytes, std::vector<unsigned char>
                 break;
             done += size_t(n);
         }
-        ok = done == out->size();
+        if (done != out->size())
+            result = WholeFileRead::Unreadable;
     }
     close(fd);
-    if (!ok)
+    if (result != WholeFileRead::Ok)
         out->clear();
-    return ok;
+    return result;
+}
+
+bool ReadWholeFile(const char* path, size_t maxBytes, std::vector<unsigned char>* out)
+{
+    return ReadWholeFileChecked(path, maxBytes, out) == WholeFileRead::Ok;
 }

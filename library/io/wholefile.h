@@ -7,3 +7,12 @@
 // exactly the reported size). False for anything else: no file, a directory, a FIFO
 // or device (which would block), an empty or larger file, or a file that shrank.
 bool ReadWholeFile(const char* path, size_t maxBytes, std::vector<unsigned char>* out);
+
+// The same read, telling why a file was not read; out is cleared unless the result is Ok.
+enum class WholeFileRead {
+    Ok,
+    Unreadable, // missing, not a regular file, or fewer bytes than its size
+    Empty,
+    TooLarge,
+};
+WholeFileRead ReadWholeFileChecked(const char* path, size_t maxBytes, std::vector<unsigned char>* out);

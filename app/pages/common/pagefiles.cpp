@@ -1,16 +1,14 @@
 #include "pagefiles.h"
 
 #include "pagedialogs.h"
+#include "wholefile.h"
 
 #include <QFile>
 #include <QLineEdit>
 
-#include <cerrno>
+#include <algorithm>
 #include <climits>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <vector>
 
 const char* const kFirmwareFileFilter = "(*.bin *.BIN)";
 const char* const kFontFileFilter = "font file(*.ttf *.ttc *.otf *.TTF *.TTC *.OTF)";
@@ -23,44 +21,22 @@ FileReadResult readWholeFile(const QString& path, qint64 maxBytes, QByteArray* b
     bytes->clear();
     if (path.isEmpty())
         return FileReadResult::Unreadable;
-    // O_NONBLOCK: opening a FIFO for reading must not wait for a writer.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
+    if (maxBytes < 0)
+        return FileReadResult::TooLarge;
+    // A QByteArray holds less than 2 GiB.
+    const size_t limit = size_t(std::min<qint64>(maxBytes, qint64(INT_MAX) - 1));
+    std::vector<unsigned char> data;
+    switch (ReadWholeFileChecked(QFile::encodeName(path).constData(), limit, &data)) {
+    case WholeFileRead::Ok:
+        break;
+    case WholeFileRead::Empty:
+        return FileReadResult::Empty;
+    case WholeFileRead::TooLarge:
+        return FileReadResult::TooLarge;
+    case WholeFileRead::Unreadable:
         return FileReadResult::Unreadable;
-    struct stat st {};
-    FileReadResult result = FileReadResult::Ok;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-        result = FileReadResult::Unreadable;
-    else if (maxBytes < 0 || st.st_size > maxBytes || st.st_size >= qint64(INT_MAX))
-        result = FileReadResult::TooLarge;
-    else if (st.st_size == 0)
-        result = FileReadResult::Empty;
-    if (result != FileReadResult::Ok) {
-        ::close(fd);
-        return result;
     }
-    // A file that grows while it is read still stops one byte past the limit.
-    QByteArray data(int(st.st_size) + 1, Qt::Uninitialized);
-    qint64 done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::read(fd, data.data() + done, size_t(data.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            ::close(fd);
-            return FileReadResult::Unreadable;
-        }
-        if (n == 0)
-            break;
-        done += n;
-    }
-    ::close(fd);
-    if (done > st.st_size)
-        return done > maxBytes ? FileReadResult::TooLarge : FileReadResult::Unreadable;
-    if (done != st.st_size)
-        return FileReadResult::Unreadable;
-    data.truncate(int(done));
-    *bytes = data;
+    *bytes = QByteArray(reinterpret_cast<const char*>(data.data()), int(data.size()));
     return FileReadResult::Ok;
 }
 

@@ -17,7 +17,7 @@ enum class FileReadResult {
 // The largest file a page sends whole (firmware, fonts): the library's firmware update limit.
 constexpr qint64 kMaxPageFileBytes = qint64(64) << 20;
 
-// Reads a regular file whole into bytes, never more than maxBytes + 1 bytes. A FIFO,
+// Reads a regular file whole into bytes: its size, checked on the opened file, at most maxBytes. A FIFO,
 // device or directory is refused on the opened file without a read, so a typed
 // "/dev/zero" or a FIFO never blocks the window. Shows no message; bytes is
 // cleared unless the result is Ok.
