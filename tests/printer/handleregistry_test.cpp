@@ -24,8 +24,7 @@
 
 namespace {
 
-// The bits of a token below its generation.
-constexpr int kSlotBits = 7;
+constexpr int kSlotBits = HandleRegistry::kSlotBits;
 
 void* WithGeneration(void* token, intptr_t delta)
 {

@@ -116,7 +116,8 @@ PortHandle* HandleRegistry::ObjectOf(const void* token)
 
 HandleReference::HandleReference(const void* t)
 {
-    if (t && (handle = HandleRegistry::Instance().AddRef(t)))
+    handle = HandleRegistry::Instance().AddRef(t);
+    if (handle)
         token = t;
 }
 

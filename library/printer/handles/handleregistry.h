@@ -12,6 +12,9 @@ class PortHandle;
 class HandleRegistry {
 public:
     static constexpr int kCapacity = 100;
+    // A token is (generation << kSlotBits) | slot, the generation counting from 1.
+    static constexpr int kSlotBits = 7;
+    static_assert((1 << kSlotBits) >= kCapacity, "a token's slot field holds every slot");
 
     HandleRegistry();
     HandleRegistry(const HandleRegistry&) = delete;
@@ -41,9 +44,6 @@ public:
     PortHandle* ObjectOf(const void* token);
 
 private:
-    static constexpr int kSlotBits = 7;
-    static_assert((1 << kSlotBits) >= kCapacity, "a token's slot field holds every slot");
-
     int Find(const void* token) const;
 
     std::mutex mutex;
