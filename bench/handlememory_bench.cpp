@@ -1,5 +1,6 @@
 // What an open memory handle costs: the growth of the resident set over 100 open
-// memory handles, beside a plain malloc of the same 100 buffers in the same run.
+// memory handles, beside a plain malloc of the same 100 buffers in the same run;
+// and the address space of the process over many opens and closes.
 //   build: cmake -S . -B build-bench -DQUILLOMAT_BUILD_BENCH=ON && cmake --build build-bench --target handlememory_bench
 //   run:   build-bench/bench/handlememory_bench
 #include "quillomat.h"
@@ -69,6 +70,48 @@ void BM_MemoryHandles(benchmark::State& state)
 }
 // One round: the resident set only grows the first time memory is touched.
 BENCHMARK(BM_MemoryHandles)->Iterations(1);
+
+// VmSize of this process in kB.
+long VmSizeKb()
+{
+    FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f)
+        return 0;
+    char line[256];
+    long kb = 0;
+    while (std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "VmSize: %ld kB", &kb) == 1)
+            break;
+    std::fclose(f);
+    return kb;
+}
+
+// A closed handle's memory goes back to the allocator: the address space after
+// state.range(0) opens and closes is where it was after the first one.
+void BM_OpenCloseAddressSpace(benchmark::State& state)
+{
+    const int rounds = int(state.range(0));
+    double growth = 0;
+    long before = 0, after = 0;
+    for (auto _ : state) {
+        ZK_Port_Close(ZK_Port_OpenMemoryBuffer(kCapacity));
+        before = VmSizeKb();
+        for (int i = 0; i < rounds; ++i) {
+            void* h = ZK_Port_OpenMemoryBuffer(kCapacity);
+            if (!h) {
+                state.SkipWithError("a memory handle did not open");
+                break;
+            }
+            ZK_Port_Close(h);
+        }
+        after = VmSizeKb();
+        growth = double(after - before);
+    }
+    state.counters["VmSize_before_kB"] = double(before);
+    state.counters["VmSize_growth_kB"] = growth;
+    std::printf("VmSize over %d opens and closes of memory handles: %ld kB -> %ld kB\n", rounds, before, after);
+}
+BENCHMARK(BM_OpenCloseAddressSpace)->Arg(2000)->Iterations(1);
 
 } // namespace
 

@@ -1,8 +1,9 @@
 /* Printer command library: the plain C interface.
  *
  * Every function returns 1 or 0 (success or failure), or a byte count, unless its
- * comment says otherwise. A handle is the opaque pointer an open function returned;
- * a handle that is not open fails the call. Lists are zero-separated strings ended
+ * comment says otherwise. A handle is the opaque value an open function returned,
+ * never null and not an address; a closed handle's value never names a port again.
+ * A handle that is not open fails the call. Lists are zero-separated strings ended
  * by an empty string. Wide text is UTF-16 in 16-bit units.
  */
 #ifndef QUILLOMAT_H

@@ -2,11 +2,12 @@
 // the device challenge of a handle, the CRC scrambler and the library generator.
 #include "crcscrambler.h"
 #include "debugoutput.h"
-#include "handleregistry.h"
+#include "handleobject.h"
 #include "hexbytes.h"
 #include "inifile.h"
 #include "libraryrandom.h"
 #include "librarysecrets.h"
+#include "memoryhandle.h"
 #include "porthandle.h"
 #include "quillomat.h"
 #include "tempdir.h"
@@ -79,41 +80,30 @@ TEST(TripleDes, DecryptUndoesEncryptAndKeyOrderMatters)
     EXPECT_NE(ToHex(out, 8), std::string("A8 26 FD 8C E5 3B 85 5F"));
 }
 
-PortHandle* Registered()
-{
-    auto* h = new PortHandle;
-    h->memoryIO.Open(64u);
-    h->currentIO = &h->memoryIO;
-    if (!HandleRegistry::Instance().Register(h)) {
-        delete h;
-        return nullptr;
-    }
-    return h;
-}
-
 TEST(DeviceChallenge, EncryptionResultBeforeAndAfterAnswer)
 {
-    PortHandle* h = Registered();
+    MemoryHandle m(64);
+    void* handle = m.handle;
+    PortHandle* h = Internal(handle);
     ASSERT_NE(h, nullptr);
-    EXPECT_EQ(ZK_TripleDES_GetEncryptionResult(h), 0) << "no answer yet";
+    EXPECT_EQ(ZK_TripleDES_GetEncryptionResult(handle), 0) << "no answer yet";
 
     unsigned char wrong[8];
     std::memcpy(wrong, h->challenge.challengeExpected, 8);
     wrong[7] ^= 0x80;
     h->StoreChallengeAnswer(wrong, 8);
     EXPECT_NE(h->challenge.challengeAnswerTimeMs, 0u);
-    EXPECT_EQ(ZK_TripleDES_GetEncryptionResult(h), 0) << "wrong answer";
+    EXPECT_EQ(ZK_TripleDES_GetEncryptionResult(handle), 0) << "wrong answer";
 
     h->StoreChallengeAnswer(h->challenge.challengeExpected, 7);
-    EXPECT_EQ(ZK_TripleDES_GetEncryptionResult(h), 0) << "short answer";
+    EXPECT_EQ(ZK_TripleDES_GetEncryptionResult(handle), 0) << "short answer";
 
     h->StoreChallengeAnswer(h->challenge.challengeExpected, 8);
-    EXPECT_EQ(ZK_TripleDES_GetEncryptionResult(h), 1);
+    EXPECT_EQ(ZK_TripleDES_GetEncryptionResult(handle), 1);
 
     EXPECT_EQ(ZK_TripleDES_GetEncryptionResult(nullptr), 0);
     int foreign = 0;
     EXPECT_EQ(ZK_TripleDES_GetEncryptionResult(&foreign), 0);
-    ASSERT_TRUE(ClosePortHandle(h));
 }
 
 TEST(DeviceChallenge, PrintableBytesPerHandleUnderTheKeySetting)

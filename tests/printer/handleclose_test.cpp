@@ -18,30 +18,20 @@ namespace {
 std::atomic<int> watchesStarted{0};
 std::atomic<int> watchesFinished{0};
 
-struct Watch {
-    void* handle;
-    uint64_t serial;
-};
-
-void WatchThread(void* argument)
+void WatchThread(void* token)
 {
-    auto* w = static_cast<Watch*>(argument);
-    ClosePortHandleFromWatch(w->handle, w->serial);
-    delete w;
+    ClosePortHandleFromWatch(token);
     ++watchesFinished;
 }
 
-// What the close watch does in the closed callback: note the registration and
-// leave the rest to a thread of its own.
+// What the close watch does in the closed callback (user = the object): note the
+// token and leave the rest to a thread of its own.
 void OnClosed(void* user)
 {
-    auto* h = static_cast<PortHandle*>(user);
-    auto* w = new Watch{h, h->registrySerial.load()};
+    void* token = static_cast<PortHandle*>(user)->token.load();
     ++watchesStarted;
-    if (!RunDetached(WatchThread, w)) {
-        delete w;
+    if (!RunDetached(WatchThread, token))
         ++watchesFinished;
-    }
 }
 
 enum class Road { TcpCallerClose, SerialHangUpAndCallerClose };
@@ -62,8 +52,8 @@ void RunRound(Road road, int round)
         ASSERT_TRUE(h->comIO.Open(printer.PtyPath().c_str(), 115200, 8, 0, 0, 0));
         h->currentIO = &h->comIO;
     }
-    ASSERT_TRUE(registry.Register(h));
-    const uint64_t serial = h->registrySerial;
+    void* const token = registry.Register(h);
+    ASSERT_NE(token, nullptr);
     h->currentIO->SetOnClosed(OnClosed, h);
     const int watchesBefore = watchesStarted;
 
@@ -73,7 +63,7 @@ void RunRound(Road road, int round)
             std::this_thread::yield();
         const unsigned char bytes[2] = {0x1B, 0x40};
         for (;;) {
-            HandleReference ref(h);
+            HandleReference ref(token);
             if (!ref)
                 break;
             ref->currentIO->Write(bytes, 2, 1000);
@@ -86,7 +76,7 @@ void RunRound(Road road, int round)
     std::thread closer([&] {
         while (!go)
             std::this_thread::yield();
-        ClosePortHandle(h);
+        ClosePortHandle(token);
     });
     std::thread hangUp([&] {
         while (!go)
@@ -100,7 +90,7 @@ void RunRound(Road road, int round)
     user.join();
     EXPECT_TRUE(WaitUntil([&] { return watchesFinished == watchesStarted; }, 10000));
     EXPECT_EQ(watchesStarted - watchesBefore, 1) << "one close, one closed callback";
-    EXPECT_FALSE(registry.AddRef(h, serial));
+    EXPECT_EQ(registry.AddRef(token), nullptr);
     EXPECT_EQ(registry.LiveCount(), before);
 }
 

@@ -1,5 +1,6 @@
 // Raw data on a handle: the data ring the printer's plain bytes land in, writes,
 // the liveness test, the memory and hex-text ports, and what bad arguments give.
+#include "handleobject.h"
 #include "hexbytes.h"
 #include "nowms.h"
 #include "porthandle.h"
@@ -18,8 +19,6 @@
 namespace {
 
 using Road = SimHandle::Road;
-
-PortHandle* Internal(void* handle) { return static_cast<PortHandle*>(handle); }
 
 TEST(PortData, ReadsWhatThePrinterSent)
 {

@@ -1,6 +1,7 @@
 // Opening and closing ports by handle against the simulated printer: the bytes of
 // the open conversation over TCP and a pty, what makes an open fail, the road
 // without status reports, the write-only ports, events and the close watch.
+#include "handleobject.h"
 #include "handleregistry.h"
 #include "handshake.h"
 #include "hexbytes.h"
@@ -48,8 +49,6 @@ Bytes Proto(uint16_t sub, uint32_t param, const Bytes& data)
     p.data = data;
     return BuildProtoPackage(p);
 }
-
-PortHandle* Internal(void* handle) { return static_cast<PortHandle*>(handle); }
 
 // Records the three life-cycle events while it lives.
 struct Events {

@@ -2,6 +2,7 @@
 // write boundaries on a hex-text handle, the layout mirror, and what refused or
 // short writes, bad arguments and handles that are not live give.
 #include "debugcapture.h"
+#include "handleobject.h"
 #include "handleregistry.h"
 #include "hexbytes.h"
 #include "memoryhandle.h"
@@ -22,8 +23,6 @@
 #include <vector>
 
 namespace {
-
-PortHandle* Internal(void* handle) { return static_cast<PortHandle*>(handle); }
 
 using Call = std::function<int(void*)>;
 
@@ -120,7 +119,7 @@ TEST(PosExports, ExactBytes)
 
 TEST(PosExports, HandlesThatAreNotLiveGiveZero)
 {
-    PortHandle* closed = Internal(ZK_Port_OpenMemoryBuffer(64));
+    void* closed = ZK_Port_OpenMemoryBuffer(64);
     ASSERT_NE(closed, nullptr);
     ASSERT_EQ(ZK_Port_Close(closed), 1);
     int foreign = 0;
@@ -265,7 +264,7 @@ TEST(PosExports, ShortWritesFailAndLeaveTheMirror)
     EXPECT_EQ(ZK_Pos_SetKanjiTextCharSpacing(s.handle, 4, 4), 0);
     EXPECT_EQ(ZK_Pos_ResetPrinter(s.handle), 1);  // two bytes: whole
     EXPECT_EQ(ZK_Pos_PrintText(s.handle, "abc"), 0);
-    EXPECT_EQ(s.handle->layout.Values(), kInitial);
+    EXPECT_EQ(s.object->layout.Values(), kInitial);
     // Each command offered whole, in one write.
     EXPECT_EQ(io.WriteSizes(), (std::vector<int>{3, 3, 4, 2, 3}));
 

@@ -65,16 +65,19 @@ struct Line {
 // A handle whose transport is the line's, wired to the receive path.
 struct Rig : Line {
     PortHandle* h = new PortHandle;
+    // The value the exports and the receive path take.
+    void* handle = nullptr;
     bool ready = false;
 
     explicit Rig(Road road) : Line(road)
     {
         if (!io)
             return;
-        EXPECT_TRUE(HandleRegistry::Instance().Register(h));
+        handle = HandleRegistry::Instance().Register(h);
+        EXPECT_NE(handle, nullptr);
         h->currentIO = io.get();
-        io->SetOnReceived(&OnPortReceived, h);
-        io->SetOnWritten(&OnPortWritten, h);
+        io->SetOnReceived(&OnPortReceived, handle);
+        io->SetOnWritten(&OnPortWritten, handle);
         h->protoWorkEnabled = true;
         ready = true;
     }
@@ -83,7 +86,7 @@ struct Rig : Line {
         if (io)
             io->Close();
         if (ready)
-            HandleRegistry::Instance().Release(h);
+            HandleRegistry::Instance().Release(handle);
         else
             delete h;
     }
@@ -107,11 +110,11 @@ TEST(ProtoRoads, DownloadInAcknowledgedPackages)
         Bytes image(600);
         for (size_t i = 0; i < image.size(); ++i)
             image[i] = uint8_t(i * 13 + 1);
-        ASSERT_TRUE(SendPackageWithRetry(rig.h, 0xFF, 47, 0, 0, nullptr, 1000, 1000, nullptr, 6));
+        ASSERT_TRUE(SendPackageWithRetry(rig.handle, 0xFF, 47, 0, 0, nullptr, 1000, 1000, nullptr, 6));
         Progress progress;
-        ASSERT_TRUE(WritePackagesWithProgress(rig.h, 0xFF, 46, 0, 600, image.data(), 256, 1, 1000, 1000, 6, nullptr,
+        ASSERT_TRUE(WritePackagesWithProgress(rig.handle, 0xFF, 46, 0, 600, image.data(), 256, 1, 1000, 1000, 6, nullptr,
                                               &OnProgress, &progress));
-        ASSERT_TRUE(SendPackageWithRetry(rig.h, 0xFF, 47, 0xFFFFFFFF, 0, nullptr, 1000, 1000, nullptr, 6));
+        ASSERT_TRUE(SendPackageWithRetry(rig.handle, 0xFF, 47, 0xFFFFFFFF, 0, nullptr, 1000, 1000, nullptr, 6));
         EXPECT_EQ(progress.texts, "WriteData:0.00% WriteData:42.67% WriteData:85.33% WriteData:100.00% ");
         EXPECT_EQ(rig.printer.FirmwareImage(), image);
         EXPECT_TRUE(rig.printer.FirmwareEnded());
@@ -130,7 +133,7 @@ TEST(ProtoRoads, PackageNeverAcknowledgedIsRetriedThenFails)
     rig.printer.SetNoAck(46, 256);
     Bytes image(600, 0x42);
     Progress progress;
-    EXPECT_FALSE(WritePackagesWithProgress(rig.h, 0xFF, 46, 0, 600, image.data(), 256, 1, 1000, 200, 3, nullptr,
+    EXPECT_FALSE(WritePackagesWithProgress(rig.handle, 0xFF, 46, 0, 600, image.data(), 256, 1, 1000, 200, 3, nullptr,
                                            &OnProgress, &progress));
     EXPECT_EQ(progress.texts, "WriteData:0.00% WriteData:42.67% ");
     std::string params;
@@ -151,7 +154,7 @@ TEST(ProtoRoads, FlashReadAndStaleReplies)
         rig.printer.SetFlash(0x8000, flash);
         Progress progress;
         ReceivedPackage got =
-            ReadDataWindows(rig.h, 0xFF, 44, 0x8000, 600, 1, 1000, 1000, 6, nullptr, &OnProgress, &progress);
+            ReadDataWindows(rig.handle, 0xFF, 44, 0x8000, 600, 1, 1000, 1000, 6, nullptr, &OnProgress, &progress);
         // The printer answers every request with 256 bytes: the last brings more than asked.
         ASSERT_EQ(got.data.size(), 768u);
         EXPECT_EQ(Bytes(got.data.begin(), got.data.begin() + 600), flash);
@@ -161,7 +164,7 @@ TEST(ProtoRoads, FlashReadAndStaleReplies)
         rig.printer.SendRaw(ProtoBytes(0xFE, 63, 'V', TextBytes("11")));
         ASSERT_TRUE(WaitUntil([&] { return rig.h->receivedPackages.Count() == 1; }));
         ReceivedPackage battery;
-        ASSERT_TRUE(SendPackageWithRetry(rig.h, 0xFF, 63, 'V', 0, nullptr, 1000, 1000, &battery, 1));
+        ASSERT_TRUE(SendPackageWithRetry(rig.handle, 0xFF, 63, 'V', 0, nullptr, 1000, 1000, &battery, 1));
         EXPECT_EQ(battery.data, TextBytes("85"));
     }
 }
@@ -173,12 +176,12 @@ TEST(ProtoRoads, StatusReportsReachTheGetters)
         Rig rig(road);
         ASSERT_TRUE(rig.ready);
         // A UDP printer knows where to report only once it has heard from us.
-        ASSERT_TRUE(SendPackageWithRetry(rig.h, 0xFF, 253, 0, 0, nullptr, 1000, 1000, nullptr, 1));
+        ASSERT_TRUE(SendPackageWithRetry(rig.handle, 0xFF, 253, 0, 0, nullptr, 1000, 1000, nullptr, 1));
         rig.printer.SendStatus(2, 0x10, 0x27, 0, 0, 0);
         uint32_t printed = 0;
         uint64_t t = 0;
         EXPECT_TRUE(
-            WaitUntil([&] { return ZK_Printer_GetPrinterPrintedInfo(rig.h, &printed, &t) == 1 && t != 0; }));
+            WaitUntil([&] { return ZK_Printer_GetPrinterPrintedInfo(rig.handle, &printed, &t) == 1 && t != 0; }));
         EXPECT_EQ(printed, 10000u);
     }
 }
@@ -188,11 +191,11 @@ TEST(ProtoRoads, WrongCheckBytesPassOnlyWithTheChecksOff)
     Rig rig(Road::Udp);
     ASSERT_TRUE(rig.ready);
     rig.printer.SetCorruptChecks(true);
-    EXPECT_FALSE(SendPackageWithRetry(rig.h, 0xFF, 63, 'N', 0, nullptr, 1000, 300, nullptr, 1));
+    EXPECT_FALSE(SendPackageWithRetry(rig.handle, 0xFF, 63, 'N', 0, nullptr, 1000, 300, nullptr, 1));
     rig.h->packageParser.headerCheck = false;
     rig.h->packageParser.dataCheck = false;
     ReceivedPackage serial;
-    ASSERT_TRUE(SendPackageWithRetry(rig.h, 0xFF, 63, 'N', 0, nullptr, 1000, 1000, &serial, 1));
+    ASSERT_TRUE(SendPackageWithRetry(rig.handle, 0xFF, 63, 'N', 0, nullptr, 1000, 1000, &serial, 1));
     EXPECT_EQ(serial.data, TextBytes("SN20240719001"));
 }
 

@@ -19,8 +19,10 @@ namespace {
 // A registered handle, released (and so destroyed) at the end.
 struct LiveHandle {
     PortHandle* h = new PortHandle;
-    LiveHandle() { EXPECT_TRUE(HandleRegistry::Instance().Register(h)); }
-    ~LiveHandle() { HandleRegistry::Instance().Release(h); }
+    // The value the receive path and the exports take.
+    void* const handle = HandleRegistry::Instance().Register(h);
+    LiveHandle() { EXPECT_NE(handle, nullptr); }
+    ~LiveHandle() { HandleRegistry::Instance().Release(handle); }
     Bytes Ring()
     {
         Bytes out;
@@ -97,7 +99,7 @@ Outcome Feed(const Bytes& stream, size_t piece)
     size_t step = piece ? piece : stream.size();
     int chunks = 0;
     for (size_t at = 0; at < stream.size(); at += step, ++chunks)
-        OnPortReceived(stream.data() + at, int(std::min(step, stream.size() - at)), live.h);
+        OnPortReceived(stream.data() + at, int(std::min(step, stream.size() - at)), live.handle);
     Outcome o;
     o.ring = ToHex(live.Ring());
     o.events = listening.log.text;
@@ -178,13 +180,13 @@ TEST(ReceiveDispatcher, TrailingSHeldUntilEightBytes)
 {
     LiveHandle live;
     const Bytes a = TextBytes("ABS12");
-    OnPortReceived(a.data(), int(a.size()), live.h);
+    OnPortReceived(a.data(), int(a.size()), live.handle);
     EXPECT_EQ(ToHex(live.Ring()), "41 42");
     const Bytes b = TextBytes("3456");
-    OnPortReceived(b.data(), int(b.size()), live.h);
+    OnPortReceived(b.data(), int(b.size()), live.handle);
     EXPECT_EQ(ToHex(live.Ring()), "");
     const Bytes c = TextBytes("7");
-    OnPortReceived(c.data(), int(c.size()), live.h);
+    OnPortReceived(c.data(), int(c.size()), live.handle);
     EXPECT_EQ(ToHex(live.Ring()), ToHex(TextBytes("S1234567")));
 }
 
@@ -193,11 +195,11 @@ TEST(ReceiveDispatcher, DeviceInformationClearedBeforeEachCopy)
     LiveHandle live;
     Bytes longText(300, 'L');
     Bytes first = ProtoBytes(0xFE, 32, 0, longText);
-    OnPortReceived(first.data(), int(first.size()), live.h);
+    OnPortReceived(first.data(), int(first.size()), live.handle);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(live.h->deviceInfo)), std::string(255, 'L'));
     EXPECT_NE(live.h->deviceInfoTimeMs, 0u);
     Bytes second = ProtoBytes(0xFE, 32, 0, TextBytes("V1.23"));
-    OnPortReceived(second.data(), int(second.size()), live.h);
+    OnPortReceived(second.data(), int(second.size()), live.handle);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(live.h->deviceInfo)), "V1.23");
     EXPECT_EQ(live.h->deviceInfo[255], 0);
 }
@@ -205,21 +207,21 @@ TEST(ReceiveDispatcher, DeviceInformationClearedBeforeEachCopy)
 TEST(ReceiveDispatcher, ChallengeAnswerStoredAndCompared)
 {
     LiveHandle live;
-    EXPECT_EQ(ZK_TripleDES_GetEncryptionResult(live.h), 0);
+    EXPECT_EQ(ZK_TripleDES_GetEncryptionResult(live.handle), 0);
     Bytes wrong = ProtoBytes(0xFE, 32, 1, Bytes(8, 0));
-    OnPortReceived(wrong.data(), int(wrong.size()), live.h);
-    EXPECT_EQ(ZK_TripleDES_GetEncryptionResult(live.h), 0);
+    OnPortReceived(wrong.data(), int(wrong.size()), live.handle);
+    EXPECT_EQ(ZK_TripleDES_GetEncryptionResult(live.handle), 0);
     Bytes right =
         ProtoBytes(0xFE, 32, 1, Bytes(live.h->challenge.challengeExpected, live.h->challenge.challengeExpected + 8));
-    OnPortReceived(right.data(), int(right.size()), live.h);
-    EXPECT_EQ(ZK_TripleDES_GetEncryptionResult(live.h), 1);
+    OnPortReceived(right.data(), int(right.size()), live.handle);
+    EXPECT_EQ(ZK_TripleDES_GetEncryptionResult(live.handle), 1);
 }
 
 TEST(ReceiveDispatcher, FullRingDropsUntilRead)
 {
     LiveHandle live;
     Bytes fill(ByteRing::kSize + 100, 'x');
-    OnPortReceived(fill.data(), int(fill.size()), live.h);
+    OnPortReceived(fill.data(), int(fill.size()), live.handle);
     {
         std::lock_guard<std::mutex> lock(live.h->dataRingMutex);
         EXPECT_EQ(live.h->dataRing.Count(), ByteRing::kSize - 1);
@@ -227,7 +229,7 @@ TEST(ReceiveDispatcher, FullRingDropsUntilRead)
         live.h->dataRing.Pop(&c);
     }
     Bytes more = TextBytes("yz");
-    OnPortReceived(more.data(), int(more.size()), live.h);
+    OnPortReceived(more.data(), int(more.size()), live.handle);
     Bytes ring = live.Ring();
     ASSERT_EQ(ring.size(), ByteRing::kSize - 1);
     EXPECT_EQ(ring.back(), 'y');
@@ -238,7 +240,7 @@ TEST(ReceiveDispatcher, WrittenEventAndStaleHandles)
     Listening listening;
     LiveHandle live;
     const Bytes b = TextBytes("abc");
-    OnPortWritten(b.data(), 3, live.h);
+    OnPortWritten(b.data(), 3, live.handle);
     int unknown = 0;
     OnPortWritten(b.data(), 3, &unknown);
     OnPortReceived(b.data(), 3, &unknown);
@@ -252,23 +254,23 @@ TEST(PrinterStatusExports, GettersReadTheBlock)
     const Bytes s = Cat({StatusBytes("53 00 11 22 00 02 00"), StatusBytes("53 AA BB 00 00 00 06"),
                          StatusBytes("53 12 34 08 CB 01 01"), StatusBytes("53 10 27 00 00 00 02"),
                          StatusBytes("53 00 00 00 07 00 03")});
-    OnPortReceived(s.data(), int(s.size()), live.h);
+    OnPortReceived(s.data(), int(s.size()), live.handle);
     uint64_t e = 0, i = 0, t = 0;
-    ASSERT_EQ(ZK_Printer_GetPrinterStatusInfo(live.h, &e, &i, &t), 1);
+    ASSERT_EQ(ZK_Printer_GetPrinterStatusInfo(live.handle, &e, &i, &t), 1);
     EXPECT_EQ(e, 0xAABB22u);
     EXPECT_EQ(i, 0x11u);
     EXPECT_NE(t, 0u);
     uint32_t printed = 0, counted = 0;
-    ASSERT_EQ(ZK_Printer_GetPrinterPrintedInfo(live.h, &printed, nullptr), 1);
-    ASSERT_EQ(ZK_Printer_GetPrinterReceivedInfo(live.h, &counted, &t), 1);
+    ASSERT_EQ(ZK_Printer_GetPrinterPrintedInfo(live.handle, &printed, nullptr), 1);
+    ASSERT_EQ(ZK_Printer_GetPrinterReceivedInfo(live.handle, &counted, &t), 1);
     EXPECT_EQ(printed, 10000u);
     EXPECT_EQ(counted, 7u);
     int r1 = 0, r2 = 0, dots = 0;
-    ASSERT_EQ(ZK_Printer_GetPrinterResolutionInfo(live.h, &r1, &r2, &dots), 1);
+    ASSERT_EQ(ZK_Printer_GetPrinterResolutionInfo(live.handle, &r1, &r2, &dots), 1);
     EXPECT_EQ(r1, 0xCB);
     EXPECT_EQ(r2, 1);
     EXPECT_EQ(dots, 8);
-    EXPECT_EQ(ZK_Printer_GetPrinterResolutionInfo(live.h, nullptr, nullptr, nullptr), 1);
+    EXPECT_EQ(ZK_Printer_GetPrinterResolutionInfo(live.handle, nullptr, nullptr, nullptr), 1);
     int unknown = 0;
     EXPECT_EQ(ZK_Printer_GetPrinterStatusInfo(&unknown, &e, &i, &t), 0);
     EXPECT_EQ(ZK_Printer_GetPrinterPrintedInfo(nullptr, &printed, &t), 0);

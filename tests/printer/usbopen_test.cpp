@@ -2,6 +2,7 @@
 // device path remembered in the ini file, then the vendor/product ids, then the
 // product/serial strings; a remembered path counts only while the asked-for
 // printer is still behind it.
+#include "handleobject.h"
 #include "inifile.h"
 #include "porthandle.h"
 #include "quillomat.h"
@@ -16,8 +17,6 @@
 #include <string>
 
 namespace {
-
-PortHandle* Internal(void* handle) { return static_cast<PortHandle*>(handle); }
 
 // lp0 is the single printer 1a2b:3c4d "Receipt 80" "SN0001"; lp1 the printer
 // interface 0a of the composite 0fe6:811e. Each node leads to its own printer.

@@ -1,8 +1,8 @@
 #pragma once
 // A memory-buffer handle opened through the exported interface for one test, and
 // what it collected as hex text.
+#include "handleobject.h"
 #include "hexbytes.h"
-#include "porthandle.h"
 #include "quillomat.h"
 
 struct MemoryHandle {
@@ -16,7 +16,7 @@ struct MemoryHandle {
     MemoryHandle(const MemoryHandle&) = delete;
     MemoryHandle& operator=(const MemoryHandle&) = delete;
 
-    PosLayoutState& Layout() { return static_cast<PortHandle*>(handle)->layout; }
+    PosLayoutState& Layout() { return Internal(handle)->layout; }
     Bytes Collected() const
     {
         const unsigned char* data = ZK_Port_GetMemoryBufferDataPointer(handle);

@@ -9,7 +9,9 @@ struct ScriptedHandle {
     enum Writers { kBoth, kLabelOnly };
 
     VQIO& io;
-    PortHandle* handle = nullptr;
+    // The handle value the exports take, and the object behind it.
+    void* handle = nullptr;
+    PortHandle* object = nullptr;
     // kLabelOnly leaves the receipt writer without a transport: its writes are refused.
     explicit ScriptedHandle(VQIO& io, Writers writers = kBoth) : io(io)
     {
@@ -18,8 +20,9 @@ struct ScriptedHandle {
         if (writers == kBoth)
             h->posPrinter.SetIO(&io);
         h->labelPrinter.SetIO(&io);
-        if (HandleRegistry::Instance().Register(h))
-            handle = h;
+        handle = HandleRegistry::Instance().Register(h);
+        if (handle)
+            object = h;
         else
             delete h;
     }

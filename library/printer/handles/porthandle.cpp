@@ -7,13 +7,8 @@
 #include "rundetached.h"
 #include "tripledes.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstring>
 #include <ctime>
-#include <deque>
-#include <new>
 
 namespace {
 
@@ -31,60 +26,6 @@ uint32_t EngineSeed(const void* self)
 }
 
 } // namespace
-
-namespace {
-
-size_t MappedSize(size_t size)
-{
-    const size_t page = size_t(sysconf(_SC_PAGESIZE));
-    return (size + page - 1) / page * page;
-}
-
-struct Quarantine {
-    std::mutex mutex;
-    std::deque<std::pair<void*, size_t>> blocks;
-};
-
-Quarantine& TheQuarantine()
-{
-    static Quarantine* q = new Quarantine; // never destroyed: handles may end on detached threads at exit
-    return *q;
-}
-
-} // namespace
-
-void* PortHandle::operator new(size_t size)
-{
-    void* block = mmap(nullptr, MappedSize(size), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (block == MAP_FAILED)
-        throw std::bad_alloc();
-    return block;
-}
-
-void PortHandle::operator delete(void* block, size_t size) noexcept
-{
-    if (!block)
-        return;
-    const size_t mapped = MappedSize(size);
-    // The address stays reserved, without memory behind it, so no new mapping lands there.
-    madvise(block, mapped, MADV_DONTNEED);
-    mprotect(block, mapped, PROT_NONE);
-    std::pair<void*, size_t> oldest{block, mapped};
-    try {
-        Quarantine& q = TheQuarantine();
-        std::lock_guard<std::mutex> lock(q.mutex);
-        q.blocks.emplace_back(block, mapped);
-        oldest = {nullptr, 0};
-        if (q.blocks.size() > kQuarantinedHandles) {
-            oldest = q.blocks.front();
-            q.blocks.pop_front();
-        }
-    } catch (...) {
-        // No room to remember it: the block is given back at once.
-    }
-    if (oldest.first)
-        munmap(oldest.first, oldest.second);
-}
 
 PortHandle::PortHandle() : random(EngineSeed(this))
 {
@@ -184,10 +125,11 @@ namespace {
 void FinishClose(PortHandle* h)
 {
     HandleRegistry& registry = HandleRegistry::Instance();
+    void* token = h->token;
     if (h->currentIO)
         h->currentIO->Close();
-    registry.Release(h);
-    registry.Release(h);
+    registry.Release(token);
+    registry.Release(token);
 }
 
 void DeferredCloseThread(void* argument)
@@ -202,26 +144,27 @@ void DeferredCloseThread(void* argument)
 void CloseHeld(PortHandle* h)
 {
     HandleRegistry& registry = HandleRegistry::Instance();
+    void* token = h->token;
     if (h->currentIO)
         h->currentIO->Close();
     if (h->ClaimRegistryReference())
-        registry.Release(h);
-    registry.Release(h);
+        registry.Release(token);
+    registry.Release(token);
 }
 
 } // namespace
 
-bool ClosePortHandle(void* handle)
+bool ClosePortHandle(void* token)
 {
     HandleRegistry& registry = HandleRegistry::Instance();
-    if (!handle || !registry.AddRef(handle))
+    PortHandle* h = registry.AddRef(token);
+    if (!h)
         return false;
-    PortHandle* h = static_cast<PortHandle*>(handle);
     // Claimed before the transport closes: the close watch that this close sets off
     // may still hold the handle for a moment, and a second close meanwhile must see
     // a handle that is already ended.
     if (!h->ClaimRegistryReference()) {
-        registry.Release(h);
+        registry.Release(token);
         return false;
     }
     // Inside an event callback the transport's close would wait for threads that may
@@ -233,10 +176,11 @@ bool ClosePortHandle(void* handle)
     return true;
 }
 
-bool ClosePortHandleFromWatch(void* handle, uint64_t serial)
+bool ClosePortHandleFromWatch(void* token)
 {
-    if (!handle || !HandleRegistry::Instance().AddRef(handle, serial))
+    PortHandle* h = HandleRegistry::Instance().AddRef(token);
+    if (!h)
         return false;
-    CloseHeld(static_cast<PortHandle*>(handle));
+    CloseHeld(h);
     return true;
 }

@@ -68,23 +68,17 @@ class PortHandle {
 public:
     PortHandle();
     ~PortHandle();
-    // Handles are known by their address, so a freed handle's memory is kept out of
-    // reuse (reserved, its pages given back) for the next kQuarantinedHandles handles:
-    // a value the caller kept after closing never names a newer handle.
-    static constexpr size_t kQuarantinedHandles = 1024;
-    static void* operator new(size_t size);
-    static void operator delete(void* block, size_t size) noexcept;
     PortHandle(const PortHandle&) = delete;
     PortHandle& operator=(const PortHandle&) = delete;
 
     // The open transport; null until an open succeeds.
     VQIO* currentIO = nullptr;
 
-    // Set by the registry when the handle is registered; with the pointer it names
-    // this registration, not whatever object later reuses the address. Declared
-    // before the transports so that it outlives them: a transport's closed callback
-    // (where the close watch notes it) can still run while they are destroyed.
-    std::atomic<uint64_t> registrySerial{0};
+    // The value callers know this handle by, set by the registry when it registers
+    // the handle. Declared before the transports so that it outlives them: a
+    // transport's closed callback (where the close watch notes it) can still run
+    // while they are destroyed.
+    std::atomic<void*> token{nullptr};
     // Set by whoever runs the close watch first; it outlives the transports for the
     // same reason.
     std::atomic<bool> closeWatchClaimed{false};
@@ -203,11 +197,11 @@ private:
 
 // What closing a handle by the caller does: closes its transport and drops the
 // caller's call reference and, unless the close watch got there first, the
-// registry's. False for a handle that is not live. Called from an event callback,
+// registry's. False for a token that is not live. Called from an event callback,
 // it returns at once and the close finishes on a thread of its own.
-bool ClosePortHandle(void* handle);
-// The close watch's road after the transport closed: the closed callback notes
-// (pointer, registrySerial) and its thread calls this, which re-acquires the handle
-// only by that pair, closes, and drops the registry's reference unless the caller's
-// close claimed it. False when that registration is gone.
-bool ClosePortHandleFromWatch(void* handle, uint64_t serial);
+bool ClosePortHandle(void* token);
+// The close watch's road after the transport closed: the closed callback notes the
+// token and its thread calls this, which re-acquires the handle by it, closes, and
+// drops the registry's reference unless the caller's close claimed it. False when
+// that handle has ended.
+bool ClosePortHandleFromWatch(void* token);

@@ -113,20 +113,21 @@ bool HandshakeWithoutPush(PortHandle& h, void* handle)
 void* FinishOpen(std::unique_ptr<PortHandle> h, VQIO* io, int statusPush)
 {
     h->currentIO = io;
-    if (!HandleRegistry::Instance().Register(h.get())) {
+    void* token = HandleRegistry::Instance().Register(h.get());
+    if (!token) {
         io->Close();
         return nullptr;
     }
     PortHandle* raw = h.release();
     raw->statusPush = statusPush;
-    if (!PortHandle::PrepareAfterOpen(raw)) {
+    if (!PortHandle::PrepareAfterOpen(token)) {
         io->Close();
         // The registry's reference was the only one: this destroys the object.
         if (raw->ClaimRegistryReference())
-            HandleRegistry::Instance().Release(raw);
+            HandleRegistry::Instance().Release(token);
         return nullptr;
     }
-    return raw;
+    return token;
 }
 
 struct OpenEvent {
@@ -161,8 +162,7 @@ void PortOpenEventThread(void* argument)
 }
 
 struct ClosedWatch {
-    void* handle;
-    uint64_t serial;
+    void* token;
     // Null when the watch runs on the thread that is still to fire the opened event.
     std::shared_ptr<OpenEventGate> gate;
 };
@@ -174,9 +174,9 @@ void OnPortClosedThread(void* argument)
         // A port that dies right after opening must not report closed before opened.
         if (w->gate)
             w->gate->Wait();
-        // The object may be gone already; callbacks get the value only as a name.
-        FirePortClosedEvent(w->handle);
-        ClosePortHandleFromWatch(w->handle, w->serial);
+        // The handle may have ended already; callbacks get the value only as a name.
+        FirePortClosedEvent(w->token);
+        ClosePortHandleFromWatch(w->token);
     } catch (...) {
     }
 }
@@ -482,8 +482,9 @@ void FirePortOpenEventAsync(void* handle, const char* name, std::shared_ptr<Open
 
 namespace {
 
-// insideClose: called from the transport's own close, where the handle must not be
-// dropped (the close is still running on this thread).
+// user: the PortHandle, whose transport is closing. insideClose: called from the
+// transport's own close, where the handle must not be dropped (the close is still
+// running on this thread).
 void RunCloseWatch(void* user, bool insideClose)
 {
     PortHandle* h = static_cast<PortHandle*>(user);
@@ -491,7 +492,7 @@ void RunCloseWatch(void* user, bool insideClose)
         return;
     ClosedWatch* w = nullptr;
     try {
-        w = new ClosedWatch{user, h->registrySerial.load(), h->openEventGate};
+        w = new ClosedWatch{h->token.load(), h->openEventGate};
     } catch (...) {
     }
     if (w && RunDetached(OnPortClosedThread, w))
@@ -504,7 +505,7 @@ void RunCloseWatch(void* user, bool insideClose)
     }
     delete w;
     // The event still goes out; the caller's close releases the handle later.
-    FirePortClosedEvent(user);
+    FirePortClosedEvent(h->token.load());
 }
 
 } // namespace
@@ -516,8 +517,10 @@ void InstallCloseWatch(void* handle)
     HandleReference ref(handle);
     if (!ref || !ref->currentIO)
         return;
-    ref->currentIO->SetOnClosed(OnPortClosed, handle);
+    // The object itself, not its token: the callback runs inside its transport's
+    // close, so the object is there, and the watch needs the object's own flags.
+    ref->currentIO->SetOnClosed(OnPortClosed, ref.get());
     // Closed before the callback was in place: nobody else will run the watch.
     if (!ref->currentIO->IsOpened())
-        RunCloseWatch(handle, false);
+        RunCloseWatch(ref.get(), false);
 }

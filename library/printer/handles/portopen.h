@@ -28,7 +28,7 @@ void FirePortOpenEventAsync(void* handle, const char* name, std::shared_ptr<Open
 // Installs OnPortClosed on the handle's transport. A transport that closed before
 // the watch was in place goes through the close path at once.
 void InstallCloseWatch(void* handle);
-// The transport's closed callback (user = the handle).
+// The transport's closed callback (user = the PortHandle).
 void OnPortClosed(void* user);
 
 // The interface code of the handshake command for a port type: 0 Bluetooth,
