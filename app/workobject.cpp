@@ -168,11 +168,15 @@ void WorkObject::closePort()
 
 bool WorkObject::writeAll(const unsigned char* data, int length)
 {
+    // One deadline for the whole request. A piece that takes nothing within its short
+    // timeout is a printer that pauses (erasing flash, busy), not an error: the write
+    // goes on. The short timeout only keeps a stop request prompt; a real error
+    // (reset, broken line, full disk) comes back as -1 and ends the write at once.
     SecondDeadline deadline(kWriteTimeoutMs);
     int done = 0;
     while (done < length && !stopRequested && !deadline.Expired()) {
         int piece = std::min(length - done, VQIO::kWritePiece);
-        int written = ioHolder.WriteFully(data + done, piece, kStopPollMs);
+        int written = ioHolder.Write(data + done, piece, kStopPollMs);
         if (written < 0)
             break;
         done += written;

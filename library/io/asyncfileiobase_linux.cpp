@@ -254,12 +254,6 @@ int AsyncFileIOBase_linux::BaseRead(unsigned char* buffer, int length, unsigned)
 
 int AsyncFileIOBase_linux::BaseWrite(const unsigned char* data, int length, unsigned timeout)
 {
-    return WriteWithDeadlines(data, length, timeout, timeout);
-}
-
-int AsyncFileIOBase_linux::WriteWithDeadlines(const unsigned char* data, int length, unsigned timeout,
-                                              unsigned deviceMs)
-{
     if (length < 0 || (!data && length > 0))
         return -1;
     DeviceUse use(*this);
@@ -290,13 +284,13 @@ int AsyncFileIOBase_linux::WriteWithDeadlines(const unsigned char* data, int len
             Text("Write failed on error %d\r\n", errno);
             return -1;
         }
+        // A device that takes nothing for a while (usblp while the printer is busy, a
+        // serial line held by CTS) is waited for up to the caller's timeout.
         uint64_t elapsed = MonotonicMs() - start;
         if (elapsed > timeout) {
             Text("Write canceled on timeout %d. Writted bytes %d.\r\n", int(timeout), done);
             return done;
         }
-        if (elapsed > deviceMs)
-            return done;
         if (writeCanceled) {
             Text("Write canceled by application. Writted bytes %d.\r\n", done);
             return done;
@@ -304,7 +298,7 @@ int AsyncFileIOBase_linux::WriteWithDeadlines(const unsigned char* data, int len
         // Some drivers report "ready" from poll while the write still would block.
         if (waitedReady)
             SleepOneMs();
-        uint64_t left = std::min<uint64_t>(timeout, deviceMs) + 1 - elapsed;
+        uint64_t left = uint64_t(timeout) + 1 - elapsed;
         waitedReady = WaitFor(fd, POLLOUT, int(std::min<uint64_t>(left, kWaitSliceMs))) > 0;
         if (!opened || closing) {
             Text("Write exit on closed\r\n");

@@ -57,9 +57,6 @@ protected:
     // Waits up to ms for the descriptor to become readable (or writable) or for the
     // wake-up; the poll result (0 on timeout).
     int WaitFor(int fd, short events, int ms);
-    // Writes with a second, silent deadline: when deviceMs passes first the count so
-    // far is returned without a text (a line that drains slower than its speed).
-    int WriteWithDeadlines(const unsigned char* data, int length, unsigned timeout, unsigned deviceMs);
 
     // Keeps the descriptor from being closed (and its number reused) during one call
     // from the owner's thread; fd is -1 when the transport is closed or closing.

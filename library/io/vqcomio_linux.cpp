@@ -30,13 +30,6 @@ VQComIO_linux::~VQComIO_linux() { Shutdown(); }
 
 void VQComIO_linux::SetOpenRetryDelayForTest(unsigned ms) { g_retryDelayMs = ms; }
 
-unsigned VQComIO_linux::WriteTimeoutPerByte(int baudRate)
-{
-    if (baudRate < 0)
-        baudRate = 0;
-    return 1000u / (unsigned(baudRate) / 10u + 1u) + 1u;
-}
-
 void VQComIO_linux::MakeLineSettings(termios* t, int dataBits, int parity, int stopBits, int flowControl)
 {
     cfmakeraw(t);
@@ -142,7 +135,6 @@ bool VQComIO_linux::BaseOpen(const char* name, int baudRate, int dataBits, int p
     }
     if (fd < 0)
         return false;
-    baud = baudRate;
     AttachDevice(fd);
     opened = true;
     if (!StartReceiveThread(1024)) {
@@ -159,10 +151,7 @@ bool VQComIO_linux::SetBaudrate(int baudRate)
     DeviceUse use(*this);
     if (use.fd < 0 || baudRate <= 0)
         return false;
-    if (!SetLineSpeed(use.fd, baudRate) || !LineSpeedFits(baudRate, GetLineSpeed(use.fd)))
-        return false;
-    baud = baudRate;
-    return true;
+    return SetLineSpeed(use.fd, baudRate) && LineSpeedFits(baudRate, GetLineSpeed(use.fd));
 }
 
 int VQComIO_linux::BaseRead(unsigned char* buffer, int length, unsigned timeout)
@@ -189,12 +178,4 @@ int VQComIO_linux::BaseRead(unsigned char* buffer, int length, unsigned timeout)
             return 0;
     }
     return AsyncFileIOBase_linux::BaseRead(buffer, queued < length ? queued : length, timeout);
-}
-
-int VQComIO_linux::BaseWrite(const unsigned char* data, int length, unsigned timeout)
-{
-    uint64_t device = uint64_t(WriteTimeoutPerByte(baud)) * uint64_t(length > 0 ? length : 0) + kWriteTimeoutConstant;
-    if (device > 0xFFFFFFFFu)
-        device = 0xFFFFFFFFu;
-    return WriteWithDeadlines(data, length, timeout, unsigned(device));
 }

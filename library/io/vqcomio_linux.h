@@ -25,12 +25,6 @@ public:
     bool SetBaudrate(int baudRate) override;
     // Reads what is queued; a port that no longer answers sets error.
     int BaseRead(unsigned char* buffer, int length, unsigned timeout) override;
-    // Besides the caller's timeout, a write gives up silently after
-    // WriteTimeoutPerByte(speed) ms per byte + 2000 ms, as a UART that drains
-    // slower than its speed would.
-    int BaseWrite(const unsigned char* data, int length, unsigned timeout) override;
-
-    static unsigned WriteTimeoutPerByte(int baudRate);
     // Raw mode with the given character size, parity, stop bits and flow control
     // (out-of-range values keep 8 data bits, no parity, one stop bit, no flow).
     static void MakeLineSettings(termios* t, int dataBits, int parity, int stopBits, int flowControl);
@@ -38,10 +32,7 @@ public:
     static void SetOpenRetryDelayForTest(unsigned ms);
 
     static constexpr int kOpenTries = 3;
-    static constexpr unsigned kWriteTimeoutConstant = 2000;
 
 private:
     bool ConfigureLine(int fd, int baudRate, int dataBits, int parity, int stopBits, int flowControl);
-
-    std::atomic<int> baud{9600};
 };

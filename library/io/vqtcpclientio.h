@@ -16,7 +16,8 @@ public:
     virtual bool Open(const char* localAddress, const char* host, int port, int timeout);
     virtual bool OpenW(const WChar* localAddress, const WChar* host, int port, int timeout);
     virtual bool BaseOpen(const char* localAddress, const char* host, int port, int timeout);
-    // Bytes sent or -1.
+    // Bytes sent; 0 when the send timeout passed with nothing taken; -1 when the
+    // connection failed (reset, closed).
     virtual int socket_send(const char* data, int length);
     // Bytes received, 0 (timeout or peer closed, then readEnd is set) or -1 (error set).
     virtual int socket_recv(char* buffer, int length);

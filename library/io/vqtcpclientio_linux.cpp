@@ -84,8 +84,12 @@ int VQTcpClientIO_linux::socket_send(const char* data, int length)
     ssize_t n = ::send(use.fd, data, size_t(length), MSG_NOSIGNAL);
     if (n < 0) {
         const int e = errno;
+        // The send timeout passed with nothing taken: a printer that stopped reading
+        // for a while (erasing flash) is slow, not gone.
+        if (e == EAGAIN || e == EWOULDBLOCK || e == EINTR)
+            return 0;
         DebugOutputFormat("VQTcpClientIO_win socket_send: send failed with error: %d\n", e);
-        if (closeOnPeerEnd && e != EAGAIN && e != EWOULDBLOCK && e != EINTR)
+        if (closeOnPeerEnd)
             error = true;
         return -1;
     }

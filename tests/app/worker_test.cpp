@@ -3,6 +3,7 @@
 #include "cupsserver.h"
 #include "hexbytes.h"
 #include "protopackage.h"
+#include "ptypair.h"
 #include "simprinter.h"
 #include "sysfstree.h"
 #include "workcontroller.h"
@@ -29,6 +30,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <climits>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -335,8 +338,8 @@ VQIOPortConfiguration NetPort(const char* host, int port)
     return config;
 }
 
-// Everything a peer sends until it closes (*closed true) or the time runs out.
-QByteArray ReadToEnd(int fd, int ms, bool* closed = nullptr)
+// What a peer sends until `limit` bytes came, it closed (*closed true) or the time ran out.
+QByteArray ReadUpTo(int fd, int limit, int ms, bool* closed = nullptr)
 {
     QByteArray all;
     QElapsedTimer timer;
@@ -344,11 +347,13 @@ QByteArray ReadToEnd(int fd, int ms, bool* closed = nullptr)
     char chunk[65536];
     if (closed)
         *closed = false;
-    while (timer.elapsed() < ms) {
+    while (all.size() < limit && timer.elapsed() < ms) {
         pollfd p{fd, POLLIN, 0};
         if (::poll(&p, 1, 50) != 1)
             continue;
-        ssize_t n = ::read(fd, chunk, sizeof(chunk));
+        ssize_t n = ::read(fd, chunk, size_t(std::min<int>(limit - all.size(), int(sizeof(chunk)))));
+        if (n < 0 && (errno == EAGAIN || errno == EINTR))
+            continue;
         if (n <= 0) {
             if (closed)
                 *closed = n == 0;
@@ -357,6 +362,32 @@ QByteArray ReadToEnd(int fd, int ms, bool* closed = nullptr)
         all.append(chunk, int(n));
     }
     return all;
+}
+
+// Everything a peer sends until it closes (*closed true) or the time runs out.
+QByteArray ReadToEnd(int fd, int ms, bool* closed = nullptr) { return ReadUpTo(fd, INT_MAX, ms, closed); }
+
+// A printer that stops reading for a while, as it does while it erases its flash:
+// takes `before` bytes, nothing for pauseMs, then up to `total` bytes or the end.
+QByteArray ReadWithPause(int fd, int before, int pauseMs, int total = INT_MAX)
+{
+    QByteArray got = ReadUpTo(fd, before, 20000);
+    QThread::msleep(unsigned(pauseMs));
+    return got + ReadUpTo(fd, total - got.size(), 30000);
+}
+
+// Bytes in which a lost, doubled or reordered piece shows.
+QByteArray Firmware(int size)
+{
+    QByteArray data(size, '\0');
+    uint32_t x = 2463534242u;
+    for (int i = 0; i < size; ++i) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        data[i] = char(x >> 24);
+    }
+    return data;
 }
 
 // Takes connections one after another and keeps what each sent until it closed.
@@ -426,20 +457,55 @@ TEST_F(WorkerFixture, TcpPortOutsideItsRangeFailsTheOpen)
     EXPECT_FALSE(listener.Readable(0)) << "a connection reached the listener";
 }
 
+// A network printer that stops reading for seconds in the middle of a firmware
+// download is slow, not gone: the request waits for it and every byte arrives in order.
+TEST_F(WorkerFixture, NetPrinterPausingMidDownloadTakesTheWholeRequest)
+{
+    LoopbackSocket listener(SOCK_STREAM);
+    ASSERT_GT(listener.port, 0);
+    const QByteArray firmware = Firmware(32 << 20);
+    QByteArray got;
+    std::thread printer([&] {
+        int peer = listener.Accept(20000);
+        if (peer < 0)
+            return;
+        got = ReadWithPause(peer, 4 << 20, 6000);
+        ::close(peer);
+    });
+    emit controller->doWriteData(NetPort("127.0.0.1", listener.port), firmware);
+    Settle();
+    printer.join();
+    EXPECT_EQ(messages, WriteSequence("127.0.0.1"));
+    EXPECT_TRUE(got == firmware) << "the printer holds " << got.size() << " of " << firmware.size() << " bytes";
+}
+
+// A reset is a real error: the request fails at once, not at the end of its time.
 TEST_F(WorkerFixture, WriteCutOffByThePeerFails)
 {
     LoopbackSocket listener(SOCK_STREAM);
+    std::atomic<qint64> failedAt{0};
+    QElapsedTimer clock;
+    clock.start();
+    QObject::connect(&controller->worker, &WorkObject::onMessage, &controller->worker,
+                     [&](QString m) {
+                         if (m == QStringLiteral("Write Failed"))
+                             failedAt = clock.elapsed();
+                     },
+                     Qt::DirectConnection);
     // Far more than the socket buffers hold, so the write is still running when the peer resets.
-    QByteArray big(32 << 20, 'x');
-    emit controller->doWriteData(NetPort("127.0.0.1", listener.port), big);
-    ASSERT_TRUE(WaitUntil([&] { return messages.contains(QStringLiteral("Writting...")); }, 20000));
-    int peer = listener.Accept(5000);
+    emit controller->doWriteData(NetPort("127.0.0.1", listener.port), Firmware(32 << 20));
+    int peer = listener.Accept(20000);
     ASSERT_GE(peer, 0);
+    EXPECT_EQ(ReadUpTo(peer, 4 << 20, 20000).size(), 4 << 20);
     linger reset{1, 0};
     ::setsockopt(peer, SOL_SOCKET, SO_LINGER, &reset, sizeof(reset));
     ::close(peer);
+    const qint64 resetAt = clock.elapsed();
     Settle();
     EXPECT_EQ(messages, WriteSequence("127.0.0.1", false));
+    ASSERT_GT(failedAt.load(), 0);
+    // A bound on retrying an error, not a speed check.
+    EXPECT_LT(failedAt.load() - resetAt, 3000);
 }
 
 // Shutdown while a request blocks: the request ends early, later requests do not
@@ -457,10 +523,14 @@ TEST(WorkerShutdown, StopsTheRunningRequestThenClosesThePort)
         auto* controller = new WorkController;
         std::mutex lock;
         QStringList seen;
+        QElapsedTimer clock;
+        clock.start();
+        qint64 lastAt = 0;
         QObject::connect(&controller->worker, &WorkObject::onMessage, &controller->worker,
                          [&](QString m) {
                              std::lock_guard<std::mutex> g(lock);
                              seen << m;
+                             lastAt = clock.elapsed();
                          },
                          Qt::DirectConnection);
         auto saw = [&](const char* text) {
@@ -476,11 +546,12 @@ TEST(WorkerShutdown, StopsTheRunningRequestThenClosesThePort)
         ASSERT_TRUE(WaitUntil([&] { return saw(row.read ? "Reading..." : "Writting..."); }, 20000));
         QThread::msleep(300);
 
-        QElapsedTimer timer;
-        timer.start();
+        const qint64 stopAt = clock.elapsed();
         delete controller;
-        // A bound on hanging, not a speed check: the write alone may last 180 s.
-        EXPECT_LT(timer.elapsed(), 30000);
+        // Bounds on hanging, not speed checks: the write alone may last 180 s. The
+        // request ends within about a second; the close after it may wait for the peer.
+        EXPECT_LT(clock.elapsed() - stopAt, 30000);
+        EXPECT_LT(lastAt - stopAt, 3000);
         EXPECT_EQ(seen.last(), row.read ? QStringLiteral("Read failed") : QStringLiteral("Write Failed"));
         EXPECT_FALSE(QFile::exists(later));
         int peer = listener.Accept(1000);
@@ -854,6 +925,40 @@ TEST_F(PrinterFixture, UsbByVendorAndProductIdOpensOnTheSecondTransport)
     ASSERT_EQ(got.size(), 128u);
     EXPECT_EQ(Bytes(got.begin(), got.begin() + 70), Bytes(70, 0x41));
     EXPECT_EQ(Bytes(got.begin() + 70, got.end()), Bytes(58, 0x00));
+}
+
+// Serial, USB and parallel printers that stop reading for a few seconds: the pieces
+// that take nothing meanwhile are waited through, and every byte arrives in order.
+TEST_F(WorkerFixture, DevicePrinterPausingMidDownloadTakesTheWholeRequest)
+{
+    // More than a pty or a pipe holds, and a multiple of the USB padding.
+    const QByteArray firmware = Firmware(1 << 20);
+    for (PortType type : {PortType::COM, PortType::USB, PortType::LPT}) {
+        SCOPED_TRACE(int(PortTypeValue(type)));
+        messages.clear();
+        std::unique_ptr<PtyPair> pty;
+        std::string name;
+        int readFd = -1;
+        if (type == PortType::LPT) {
+            name = Path("lp-pause").toStdString();
+            ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0);
+            readFd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        } else {
+            pty = std::make_unique<PtyPair>(false);
+            name = pty->SlavePath();
+            readFd = pty->Master();
+        }
+        ASSERT_GE(readFd, 0);
+        QByteArray got;
+        std::thread printer([&] { got = ReadWithPause(readFd, 64 << 10, 3000, firmware.size()); });
+        emit controller->doWriteData(DevicePort(type, name), firmware);
+        Settle();
+        printer.join();
+        if (type == PortType::LPT)
+            ::close(readFd);
+        EXPECT_EQ(messages, WriteSequence(QString::fromStdString(name)));
+        EXPECT_TRUE(got == firmware) << "the printer holds " << got.size() << " of " << firmware.size() << " bytes";
+    }
 }
 
 TEST_F(WorkerFixture, ParallelPortOnAFifo)

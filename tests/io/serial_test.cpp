@@ -323,15 +323,32 @@ TEST(SerialPort, HangUpClosesTheTransportOnce)
     EXPECT_EQ(seen.closes.load(), 1);
 }
 
-TEST(SerialPort, WriteTimeoutPerByte)
+// A printer holding the line (CTS low, a full buffer) for a few seconds: a write
+// waits for it up to the caller's timeout, however short the write.
+TEST(SerialPort, HeldLineIsWaitedForUpToTheCallsTimeout)
 {
-    struct Row {
-        int baud;
-        unsigned ms;
-    };
-    const Row rows[] = {{9600, 2}, {115200, 1}, {2400, 5}, {300, 33}, {0, 1001}};
-    for (const Row& r : rows)
-        EXPECT_EQ(VQComIO_linux::WriteTimeoutPerByte(r.baud), r.ms) << r.baud;
+    PtyPair pty(false);
+    VQComIO_linux com;
+    ASSERT_TRUE(com.Open(pty.SlavePath().c_str(), 115200, 8, 0, 0, 0));
+    Bytes fill(1 << 20, 0x55);
+    const int filled = com.Write(fill.data(), int(fill.size()), 200);
+    ASSERT_GT(filled, 0);
+    ASSERT_LT(filled, int(fill.size())) << "the line never filled up";
+    Bytes expected(fill.begin(), fill.begin() + filled);
+    const Bytes tail = HexBytes("1B 40 1D 56 00");
+    expected.insert(expected.end(), tail.begin(), tail.end());
+
+    Bytes got;
+    std::thread reader([&] {
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        got = pty.ReadMaster(expected.size(), 5000);
+    });
+    auto start = Clock::now();
+    EXPECT_EQ(com.Write(tail.data(), int(tail.size()), 20000), int(tail.size()));
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(2500));
+    reader.join();
+    EXPECT_TRUE(got == expected) << "received " << got.size() << " of " << expected.size() << " bytes";
+    com.Close();
 }
 
 TEST(SerialPort, StalledWriteReturnsWhatWentOut)

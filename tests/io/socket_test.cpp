@@ -389,6 +389,65 @@ TEST(TcpClient, CloseOnPeerEndClosesOnHangUpAndOnAFailedSend)
     }
 }
 
+// A printer that stops reading is slow, not gone: a send whose timeout passes with
+// nothing taken reports 0 and leaves the connection as it was (also for the handles,
+// which close on a failed send); what was taken before the timeout counts; a stall
+// shorter than the call's timeout does not fail it; a reset is an error at once.
+TEST(TcpClient, PrinterThatStopsReadingIsNoProgressNotAnError)
+{
+    TcpPrinter printer;
+    ASSERT_TRUE(printer.Ok());
+    for (bool closeOnPeerEnd : {false, true}) {
+        SCOPED_TRACE(closeOnPeerEnd ? "close on peer end" : "plain");
+        TestTcp io(200);
+        io.SetCloseOnPeerEnd(closeOnPeerEnd);
+        Events events;
+        Fd peer = ConnectWatched(printer, io, events);
+        ASSERT_GE(peer.fd, 0);
+
+        // Far more than the socket buffers hold while nobody reads.
+        Bytes big(32 << 20);
+        for (size_t i = 0; i < big.size(); ++i)
+            big[i] = static_cast<unsigned char>(i * 7 + (i >> 16));
+        // The buffers keep growing for a while; at last a send takes nothing.
+        int taken = 0;
+        int last = -1;
+        for (int i = 0; i < 50 && last != 0 && taken < int(big.size()); ++i) {
+            last = io.Write(big.data() + taken, int(big.size()) - taken, 300);
+            ASSERT_GE(last, 0);
+            taken += last;
+        }
+        ASSERT_EQ(last, 0);
+        ASSERT_GT(taken, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_TRUE(io.IsOpened());
+        EXPECT_FALSE(io.IsError());
+
+        Bytes expected(big.begin(), big.begin() + taken);
+        const Bytes tail(1 << 20, 0xA5);
+        expected.insert(expected.end(), tail.begin(), tail.end());
+        Bytes got;
+        std::thread reader([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            got = ReceiveFrom(peer.fd, expected.size(), 20000);
+        });
+        EXPECT_EQ(io.WriteFully(tail.data(), int(tail.size()), 10000), int(tail.size()));
+        reader.join();
+        EXPECT_TRUE(got == expected) << "the printer holds " << got.size() << " of " << expected.size() << " bytes";
+
+        linger hard{1, 0};
+        setsockopt(peer.fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+        peer.Reset();
+        const Bytes more = HexBytes("1B 40");
+        int result = 0;
+        auto start = Clock::now();
+        while (result >= 0 && ElapsedMs(start) < 2000)
+            result = io.Write(more.data(), int(more.size()), 300);
+        EXPECT_EQ(result, -1);
+        io.Close();
+    }
+}
+
 TEST(TcpClient, GracefulCloseEndsAsSoonAsThePrinterCloses)
 {
     TcpPrinter printer;

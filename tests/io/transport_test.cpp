@@ -9,7 +9,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -272,6 +274,36 @@ TEST(TransportWrite, WriteFullyPieces)
     Bytes data(200000, 7);
     EXPECT_EQ(io.WriteFully(data.data(), int(data.size()), 10000), 200000);
     EXPECT_EQ(io.WriteSizes(), (std::vector<int>{65536, 65536, 65536, 3392}));
+}
+
+// What WriteFully returns for what the pieces took: a piece that takes part goes on
+// with the rest; pieces that take nothing go on to the deadline and the bytes taken
+// before it count; a failing piece gives -1 even after earlier pieces went out.
+TEST(TransportWrite, WriteFullyResults)
+{
+    struct Row {
+        std::vector<int> taken;
+        int result;
+        std::vector<int> pieces;
+    };
+    const Row rows[] = {
+        /*0*/ {{30000, 40000, -1}, -1, {65536, 65536}},
+        /*1*/ {{30000, 40000, 61072}, 131072, {65536, 65536, 61072}},
+        /*2*/ {{65536, 0, 65536}, 131072, {65536, 65536, 65536}},
+        /*3*/ {{1000, 0, 0, 0, 0}, 1000, {65536, 65536, 65536}},
+        /*4*/ {{-1}, -1, {}},
+    };
+    for (size_t i = 0; i < sizeof rows / sizeof rows[0]; ++i) {
+        SCOPED_TRACE("row " + std::to_string(i));
+        FakeClock clock;
+        ScriptedIO io;
+        ASSERT_TRUE(io.Open("x"));
+        io.ScriptWrites(rows[i].taken);
+        Bytes data(131072, 7);
+        EXPECT_EQ(io.WriteFully(data.data(), int(data.size()), 1000), rows[i].result);
+        EXPECT_EQ(io.WriteSizes(), rows[i].pieces);
+        io.Close();
+    }
 }
 
 TEST(TransportRead, WriteThenReadByteReturns255)

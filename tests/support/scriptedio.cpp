@@ -16,12 +16,22 @@ bool ScriptedIO::BaseOpen(const char* name)
 
 void ScriptedIO::BaseClose() { ++baseCloses; }
 
-int ScriptedIO::BaseWrite(const unsigned char* data, int length, unsigned)
+int ScriptedIO::BaseWrite(const unsigned char* data, int length, unsigned timeout)
 {
-    if (writeLimit == -2)
+    std::unique_lock<std::mutex> lock(mutex);
+    int limit = writeLimit;
+    if (!writeScript.empty()) {
+        limit = writeScript.front() < 0 ? -2 : writeScript.front();
+        writeScript.pop_front();
+        if (limit == 0 && FakeClock::Installed()) {
+            lock.unlock();
+            FakeClock::AdvanceMs(timeout ? timeout : 1);
+            lock.lock();
+        }
+    }
+    if (limit == -2)
         return -1;
-    int n = (writeLimit >= 0 && writeLimit < length) ? writeLimit : length;
-    std::lock_guard<std::mutex> lock(mutex);
+    int n = (limit >= 0 && limit < length) ? limit : length;
     written.insert(written.end(), data, data + n);
     sizes.push_back(length);
     input.insert(input.end(), autoReply.begin(), autoReply.end());

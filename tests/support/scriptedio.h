@@ -24,6 +24,10 @@ public:
     std::vector<int> WriteSizes();
     // Each later BaseWrite accepts at most this many bytes (-1 = all, -2 = fail with -1).
     void LimitWrites(int maxBytes) { writeLimit = maxBytes; }
+    // The next BaseWrites, one entry each: take at most that many bytes (-1 = fail
+    // with -1); one that takes nothing waits its timeout on the fake clock, like a
+    // stalled device. Afterwards LimitWrites applies again.
+    void ScriptWrites(const std::vector<int>& results) { writeScript.assign(results.begin(), results.end()); }
     // Bytes a read may hand out at once (0 = as many as asked).
     void LimitReads(int maxBytes) { readLimit = maxBytes; }
     // A reply queued for after each write (e.g. a printer answering every command).
@@ -37,6 +41,7 @@ private:
     std::vector<unsigned char> written;
     std::vector<int> sizes;
     std::vector<unsigned char> autoReply;
+    std::deque<int> writeScript;
     int writeLimit = -1;
     int readLimit = 0;
     int baseCloses = 0;
