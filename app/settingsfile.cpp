@@ -1,11 +1,12 @@
 #include "settingsfile.h"
 
+#include "ownfile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,28 +63,25 @@ SettingsFileState checkSettingsFile(const QString& path, bool makeFolder)
     const SettingsFileState folder = checkFolder(QFileInfo(path).absolutePath(), makeFolder);
     if (folder != SettingsFileState::Usable)
         return folder;
-    const QByteArray name = QFile::encodeName(path);
-    // Looked at before it is opened: a FIFO or device is never opened at all.
+    int fd = -1;
     struct stat st {};
-    if (::lstat(name.constData(), &st) != 0)
-        return errno == ENOENT ? SettingsFileState::Usable : SettingsFileState::FileUnreadable;
-    if (S_ISLNK(st.st_mode))
-        return SettingsFileState::FileLink;
-    if (!S_ISREG(st.st_mode))
-        return SettingsFileState::FileNotRegular;
     // A file we cannot read would be replaced by defaults at close.
-    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ELOOP ? SettingsFileState::FileLink : SettingsFileState::FileUnreadable;
-    SettingsFileState state = SettingsFileState::Usable;
-    if (::fstat(fd, &st) != 0)
-        state = SettingsFileState::FileUnreadable;
-    else if (!S_ISREG(st.st_mode))
-        state = SettingsFileState::FileNotRegular;
-    else if (st.st_uid != ::geteuid())
-        state = SettingsFileState::FileOtherOwner;
-    ::close(fd);
-    return state;
+    switch (openOwnFile(QFile::encodeName(path), &fd, &st)) {
+    case OwnFile::Opened:
+        ::close(fd);
+        return SettingsFileState::Usable;
+    case OwnFile::Missing:
+        return SettingsFileState::Usable;
+    case OwnFile::Link:
+        return SettingsFileState::FileLink;
+    case OwnFile::NotRegular:
+        return SettingsFileState::FileNotRegular;
+    case OwnFile::OtherOwner:
+        return SettingsFileState::FileOtherOwner;
+    case OwnFile::Unreadable:
+        break;
+    }
+    return SettingsFileState::FileUnreadable;
 }
 
 void setSettingsFolderForTest(const QString& folder) { testFolder = folder; }

@@ -11,6 +11,7 @@
 
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTranslator>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -483,6 +484,23 @@ TEST_F(StoredSettingsTest, KeyFileStates)
                   row.state == SecretKeyState::Usable || row.state == SecretKeyState::Missing);
         EXPECT_LT(timer.elapsed(), 5000);
     }
+}
+
+// The warnings come in the tool's language.
+TEST_F(StoredSettingsTest, WarningsAreTranslated)
+{
+    QTranslator translator;
+    ASSERT_TRUE(translator.load(":/translations/zh_CN.qm"));
+    ASSERT_TRUE(QCoreApplication::installTranslator(&translator));
+    EXPECT_EQ(SettingsWarnings::title().toStdString(), "警告");
+    EXPECT_EQ(SettingsWarnings::secretNotOpened("GPRS / APN / APN Password").toStdString(),
+              "无法打开“GPRS / APN / APN Password”已保存的值。请重新输入。");
+    EXPECT_EQ(SettingsWarnings::notSaved("/h/c.conf", SettingsFileState::FolderOpenToOthers).toStdString(),
+              "未使用设置文件/h/c.conf：其他用户可以写入它所在的文件夹。设置未保存。");
+    EXPECT_EQ(SettingsWarnings::secretsNotStored(SecretKeyState::WrongSize, {"WiFi / STA / Password"}).toStdString(),
+              "无法使用密钥文件" + keyFile().toStdString() +
+                  "（它不是32字节的密钥），因此以下输入的机密信息未保存：\"WiFi / STA / Password\"。没有以明文写入任何内容。");
+    QCoreApplication::removeTranslator(&translator);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "secretsetting.h"
 
 #include "debugoutput.h"
+#include "ownfile.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -37,29 +38,27 @@ QString keyFilePath()
            QStringLiteral("/org.tessellan/settings.key");
 }
 
-// Only a regular file of ours that nobody else can read or change holds the key. It
-// is looked at before it is opened, and opened without blocking, so a FIFO or a
-// device in its place is never opened or waited on.
+// Only a regular file of ours that nobody else can read or change holds the key.
 SecretKeyState readKeyFile(const QByteArray& path, unsigned char* key)
 {
+    int fd = -1;
     struct stat st {};
-    if (::lstat(path.constData(), &st) != 0)
-        return errno == ENOENT ? SecretKeyState::Missing : SecretKeyState::Unreadable;
-    if (S_ISLNK(st.st_mode))
+    switch (openOwnFile(path, &fd, &st)) {
+    case OwnFile::Opened:
+        break;
+    case OwnFile::Missing:
+        return SecretKeyState::Missing;
+    case OwnFile::Link:
         return SecretKeyState::Link;
-    if (!S_ISREG(st.st_mode))
+    case OwnFile::NotRegular:
         return SecretKeyState::NotRegular;
-    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT ? SecretKeyState::Missing : SecretKeyState::Unreadable;
+    case OwnFile::OtherOwner:
+        return SecretKeyState::OtherOwner;
+    case OwnFile::Unreadable:
+        return SecretKeyState::Unreadable;
+    }
     SecretKeyState state = SecretKeyState::Usable;
-    if (::fstat(fd, &st) != 0)
-        state = SecretKeyState::Unreadable;
-    else if (!S_ISREG(st.st_mode))
-        state = SecretKeyState::NotRegular;
-    else if (st.st_uid != ::geteuid())
-        state = SecretKeyState::OtherOwner;
-    else if ((st.st_mode & 077) != 0)
+    if ((st.st_mode & 077) != 0)
         state = SecretKeyState::OpenToOthers;
     else if (st.st_size != kKeySize)
         state = SecretKeyState::WrongSize;
