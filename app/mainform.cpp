@@ -1,19 +1,21 @@
 #include "mainform.h"
 #include "ui_mainform.h"
 
+#include "pagedialogs.h"
 #include "paraform.h"
 #include "portform.h"
+#include "settingsbinding.h"
+#include "settingswarnings.h"
 #include "workcontroller.h"
 
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QLabel>
 #include <QSettings>
-
+#include <QTemporaryDir>
+#include <QTimer>
 
 const char kMainFormTitle[] = "Tessellan-3.1.3.20240903";
-const char kSettingsOrganization[] = "org.tessellan";
-const char kSettingsApplication[] = "config_tessellan_zh_cn.h";
 
 MainForm::MainForm(QWidget* parent) : QWidget(parent), ui(new Ui_MainForm)
 {
@@ -33,10 +35,25 @@ MainForm::MainForm(QWidget* parent) : QWidget(parent), ui(new Ui_MainForm)
     ui->verticalLayout->addWidget(g_ParaForm, 1);
     ui->verticalLayout->addWidget(labelStatus, 0);
 
-    settings = new QSettings(QSettings::NativeFormat, QSettings::UserScope, kSettingsOrganization,
-                             kSettingsApplication, this);
+    // The user's store by its file name alone: no other file is read beside it.
+    settingsPath = settingsFilePath();
+    const SettingsFileState settingsState = checkSettingsFile(settingsPath, false);
+    settingsUsable = settingsState == SettingsFileState::Usable;
+    if (settingsUsable) {
+        settings = new QSettings(settingsPath, QSettings::NativeFormat, this);
+    } else {
+        emptyStore = std::make_unique<QTemporaryDir>();
+        settings = new QSettings(emptyStore->isValid() ? emptyStore->filePath("defaults.conf") : QString(),
+                                 QSettings::NativeFormat, this);
+    }
+    takeUnopenedSecretFields();
     g_PortForm->restoreSettings(settings);
     g_ParaForm->restoreSettings(settings);
+    // Said once, over the window once it shows.
+    const QString warning =
+        SettingsWarnings::atStart(settingsPath, settingsState, secretKeyState(), takeUnopenedSecretFields());
+    if (!warning.isEmpty())
+        QTimer::singleShot(0, this, [this, warning] { showPageWarning(this, SettingsWarnings::title(), warning); });
 
     connect(&g_WorkController->worker, &WorkObject::onMessage, this, &MainForm::onMessage);
     connect(&g_WorkController->worker, &WorkObject::onAlertDialog, this, &MainForm::onAlertDialog);
@@ -66,9 +83,20 @@ void MainForm::onAlertDialog(QString msg)
 
 void MainForm::closeEvent(QCloseEvent* event)
 {
-    g_PortForm->saveSettings(settings);
-    g_ParaForm->saveSettings(settings);
-    settings->sync();
+    if (settingsUsable) {
+        // Looked at again: the file or its folder may have been replaced while the tool ran.
+        const SettingsFileState state = checkSettingsFile(settingsPath, true);
+        QString warning = SettingsWarnings::notSaved(settingsPath, state);
+        if (state == SettingsFileState::Usable) {
+            takeUnstoredSecretFields();
+            g_PortForm->saveSettings(settings);
+            g_ParaForm->saveSettings(settings);
+            settings->sync();
+            warning = SettingsWarnings::secretsNotStored(secretKeyState(), takeUnstoredSecretFields());
+        }
+        if (!warning.isEmpty())
+            showPageWarning(this, SettingsWarnings::title(), warning);
+    }
     g_PortForm->stopNetPrinterDiscovery();
     if (workController)
         workController->deleteLater();

@@ -1,13 +1,18 @@
 #pragma once
 // The one main window: the port form on top, the settings tabs below, a status
 // line, and a separate window for longer replies.
+#include "settingsfile.h"
+
 #include <QPointer>
 #include <QTextEdit>
 #include <QWidget>
 
+#include <memory>
+
 class QCloseEvent;
 class QLabel;
 class QSettings;
+class QTemporaryDir;
 class Ui_MainForm;
 class WorkController;
 
@@ -30,11 +35,11 @@ private:
     QLabel* labelStatus;
     QTextEdit textEditAlert;
     QPointer<WorkController> workController;
+    QString settingsPath;
+    // Refused at start: the forms restore from an empty store of our own, and nothing is saved.
+    bool settingsUsable = false;
+    std::unique_ptr<QTemporaryDir> emptyStore;
 };
 
 // The window title: product, version and build date.
 extern const char kMainFormTitle[];
-
-// The store every form and page keeps its values in (native format, user scope).
-extern const char kSettingsOrganization[];
-extern const char kSettingsApplication[];

@@ -1642,6 +1642,93 @@ Press the paper feed button, open the cover, printer has error, or detect that t
     </message>
 </context>
 <context>
+    <name>SettingsWarnings</name>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>its folder is a symbolic link</source>
+        <translation>它所在的文件夹是符号链接</translation>
+    </message>
+    <message>
+        <source>its folder is not a folder</source>
+        <translation>它所在的文件夹不是文件夹</translation>
+    </message>
+    <message>
+        <source>its folder belongs to another user</source>
+        <translation>它所在的文件夹属于其他用户</translation>
+    </message>
+    <message>
+        <source>other users can write to its folder</source>
+        <translation>其他用户可以写入它所在的文件夹</translation>
+    </message>
+    <message>
+        <source>its folder cannot be made</source>
+        <translation>无法创建它所在的文件夹</translation>
+    </message>
+    <message>
+        <source>it is a symbolic link</source>
+        <translation>它是符号链接</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>它不是普通文件</translation>
+    </message>
+    <message>
+        <source>it belongs to another user</source>
+        <translation>它属于其他用户</translation>
+    </message>
+    <message>
+        <source>it cannot be read</source>
+        <translation>无法读取它</translation>
+    </message>
+    <message>
+        <source>it is missing and cannot be made</source>
+        <translation>它不存在且无法创建</translation>
+    </message>
+    <message>
+        <source>other users can read or change it</source>
+        <translation>其他用户可以读取或修改它</translation>
+    </message>
+    <message>
+        <source>it does not hold a key of 32 bytes</source>
+        <translation>它不是32字节的密钥</translation>
+    </message>
+    <message>
+        <source>The settings file %1 is not used: %2. The tool starts with its default settings and does not save them.</source>
+        <translation>未使用设置文件%1：%2。本工具以默认设置启动，且不会保存设置。</translation>
+    </message>
+    <message>
+        <source>The key file %1 is missing.</source>
+        <translation>密钥文件%1不存在。</translation>
+    </message>
+    <message>
+        <source>Saved secrets do not open with the key file %1: it holds another key, or the values were changed.</source>
+        <translation>已保存的机密信息无法用密钥文件%1打开：该文件中是另一个密钥，或这些值已被修改。</translation>
+    </message>
+    <message>
+        <source>The key file %1 is not used: %2. Secrets typed now cannot be stored.</source>
+        <translation>未使用密钥文件%1：%2。现在输入的机密信息无法保存。</translation>
+    </message>
+    <message>
+        <source>These fields stay empty, and their saved values are kept until new values are typed: %1.</source>
+        <translation>以下输入框保持为空，其已保存的值将保留，直到输入新值：%1。</translation>
+    </message>
+    <message>
+        <source>The settings file %1 is not used: %2. The settings were not saved.</source>
+        <translation>未使用设置文件%1：%2。设置未保存。</translation>
+    </message>
+    <message>
+        <source>The key file %1 cannot be used (%2), so these typed secrets were not stored: %3. Nothing was written in the clear.</source>
+        <translation>无法使用密钥文件%1（%2），因此以下输入的机密信息未保存：%3。没有以明文写入任何内容。</translation>
+    </message>
+    <message>
+        <source>The saved value of &quot;%1&quot; could not be opened. Type it again.</source>
+        <translation>无法打开“%1”已保存的值。请重新输入。</translation>
+    </message>
+</context>
+<context>
     <name>WorkObject</name>
     <message>
         <source>Opening...</source>

@@ -6,6 +6,7 @@
 #include "paraform.h"
 #include "portform.h"
 #include "secretsetting.h"
+#include "settingsfile.h"
 #include "vqioportconfiguration.h"
 
 #include "hexbytes.h"
@@ -112,6 +113,7 @@ protected:
     {
         ASSERT_TRUE(storeDir.isValid());
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, storeDir.path());
+        setSettingsFolderForTest(storeDir.path());
         // Protected settings get their key from the test's folder, never from the user's.
         setSecretKeyFileForTest(storeDir.filePath("keys/settings.key"));
         PortForm::setEnumeratorsForTest(ports.enumerators());
@@ -125,6 +127,7 @@ protected:
     {
         PortForm::setEnumeratorsForTest({});
         setSecretKeyFileForTest(QString());
+        setSettingsFolderForTest(QString());
         PortForm::setSaveFileChooserForTest({});
         NetPrinterDiscoverThread::setDefaultSearchForTest(
             [](unsigned, int*, NetPrinterDiscoveredCallback, void*) { return 0; });

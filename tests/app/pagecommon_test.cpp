@@ -314,6 +314,8 @@ TEST_F(PageCommonTest, SecretValuesThatDoNotOpen)
     QByteArray raw = QByteArray::fromBase64(sealed.mid(5).toLatin1());
     raw[14] = char(raw[14] ^ 1);
 
+    // A value that does not open shows empty, never the default, and stays stored as
+    // it is until a new value is typed; the field is refused to the printer till then.
     struct Case {
         const char* name;
         QString stored;
@@ -321,17 +323,39 @@ TEST_F(PageCommonTest, SecretValuesThatDoNotOpen)
     };
     const std::vector<Case> cases = {
         {"plain value of an earlier version", "old plain", "old plain"},
-        {"changed ciphertext", "enc1:" + QString::fromLatin1(raw.toBase64()), "built-in"},
-        {"cut short", sealed.left(20), "built-in"},
-        {"not base64 at all", "enc1:%%%%", "built-in"},
+        {"changed ciphertext", "enc1:" + QString::fromLatin1(raw.toBase64()), ""},
+        {"cut short", sealed.left(20), ""},
+        {"not base64 at all", "enc1:%%%%", ""},
     };
+    takeUnopenedSecretFields();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         settings->setValue("Group/edit", c.stored);
         BoundPage restored;
+        restored.page.setWindowTitle("Page");
         restoreBindings(&restored.page, settings.get(), kSecret);
         EXPECT_EQ(restored.edit->text(), c.shown);
+        const bool opens = !c.shown.isEmpty();
+        EXPECT_EQ(takeUnopenedSecretFields(), opens ? QStringList() : QStringList{"Page / edit"});
+        EXPECT_EQ(refuseUnopenedSecrets(&restored.page, {restored.edit}), !opens);
+        ASSERT_EQ(messages.size(), opens ? 0u : 1u);
+        if (!opens) {
+            EXPECT_EQ(messages[0].text, "The saved value of \"Page / edit\" could not be opened. Type it again.");
+            EXPECT_EQ(messages[0].parent, &restored.page);
+        }
+        messages.clear();
+
+        saveBindings(&restored.page, settings.get(), kSecret);
+        if (!opens) {
+            EXPECT_EQ(settings->value("Group/edit").toString(), c.stored);
+            // Typed again, even as empty text by hand, it replaces the stored value.
+            restored.edit->setModified(true);
+            EXPECT_FALSE(refuseUnopenedSecrets(&restored.page, {restored.edit}));
+            saveBindings(&restored.page, settings.get(), kSecret);
+        }
+        EXPECT_EQ(revealSecret(settings->value("Group/edit").toString()), c.shown);
     }
+    EXPECT_TRUE(takeUnstoredSecretFields().isEmpty());
 }
 
 // A key file others can read is no key: nothing is written rather than plain text.

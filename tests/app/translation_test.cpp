@@ -66,6 +66,7 @@ TEST(Translation, EveryContextHoldsItsMessages)
         {"FrameWebSocket", {5, 5}},
         {"FrameWiFi", {18, 5}},
         {"PortForm", {13, 2}},
+        {"SettingsWarnings", {21, 0}},
         {"WorkObject", {24, 0}},
     };
     const QMap<QString, ContextCount> counts = CountContexts(QStringLiteral(TRANSLATION_SOURCE));
@@ -78,8 +79,8 @@ TEST(Translation, EveryContextHoldsItsMessages)
         messages += found.messages;
         untranslated += found.untranslated;
     }
-    EXPECT_EQ(messages, 418);
-    EXPECT_EQ(messages - untranslated, 284);
+    EXPECT_EQ(messages, 439);
+    EXPECT_EQ(messages - untranslated, 305);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "secretsetting.h"
 
 #include "debugoutput.h"
+#include "ownfile.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -37,20 +38,34 @@ QString keyFilePath()
            QStringLiteral("/org.tessellan/settings.key");
 }
 
-enum class KeyFile { Read, Missing, Unusable };
-
 // Only a regular file of ours that nobody else can read or change holds the key.
-KeyFile readKeyFile(const QByteArray& path, unsigned char* key)
+SecretKeyState readKeyFile(const QByteArray& path, unsigned char* key)
 {
-    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT ? KeyFile::Missing : KeyFile::Unusable;
+    int fd = -1;
     struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
-              (st.st_mode & 077) == 0 && st.st_size == kKeySize;
-    ok = ok && ::read(fd, key, kKeySize) == kKeySize;
+    switch (openOwnFile(path, &fd, &st)) {
+    case OwnFile::Opened:
+        break;
+    case OwnFile::Missing:
+        return SecretKeyState::Missing;
+    case OwnFile::Link:
+        return SecretKeyState::Link;
+    case OwnFile::NotRegular:
+        return SecretKeyState::NotRegular;
+    case OwnFile::OtherOwner:
+        return SecretKeyState::OtherOwner;
+    case OwnFile::Unreadable:
+        return SecretKeyState::Unreadable;
+    }
+    SecretKeyState state = SecretKeyState::Usable;
+    if ((st.st_mode & 077) != 0)
+        state = SecretKeyState::OpenToOthers;
+    else if (st.st_size != kKeySize)
+        state = SecretKeyState::WrongSize;
+    else if (::read(fd, key, kKeySize) != kKeySize)
+        state = SecretKeyState::Unreadable;
     ::close(fd);
-    return ok ? KeyFile::Read : KeyFile::Unusable;
+    return state;
 }
 
 bool createKeyFile(const QByteArray& path)
@@ -66,6 +81,7 @@ bool createKeyFile(const QByteArray& path)
     if (fd < 0)
         return errno == EEXIST;
     const bool ok = ::write(fd, key, kKeySize) == kKeySize && ::fsync(fd) == 0;
+    OPENSSL_cleanse(key, sizeof key);
     ::close(fd);
     if (!ok)
         ::unlink(path.constData());
@@ -75,10 +91,11 @@ bool createKeyFile(const QByteArray& path)
 bool loadKey(unsigned char* key, bool create)
 {
     const QByteArray path = QFile::encodeName(keyFilePath());
-    const KeyFile found = readKeyFile(path, key);
-    if (found == KeyFile::Read)
+    const SecretKeyState found = readKeyFile(path, key);
+    if (found == SecretKeyState::Usable)
         return true;
-    if (create && found == KeyFile::Missing && createKeyFile(path) && readKeyFile(path, key) == KeyFile::Read)
+    if (create && found == SecretKeyState::Missing && createKeyFile(path) &&
+        readKeyFile(path, key) == SecretKeyState::Usable)
         return true;
     DebugOutput("settings: no usable key file for protected values");
     return false;
@@ -87,6 +104,16 @@ bool loadKey(unsigned char* key, bool create)
 using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
 
 } // namespace
+
+SecretKeyState secretKeyState()
+{
+    unsigned char key[kKeySize];
+    const SecretKeyState state = readKeyFile(QFile::encodeName(keyFilePath()), key);
+    OPENSSL_cleanse(key, sizeof key);
+    return state;
+}
+
+QString secretKeyFilePath() { return keyFilePath(); }
 
 std::optional<QString> protectSecret(const QString& plain)
 {

@@ -7,7 +7,23 @@
 
 #include <optional>
 
-// The stored form of a secret; nothing when no key can be had (the value is then not written).
+// What the key file is like. Only a missing one is ever made anew: a file that is
+// there but refused may hold the key of values stored earlier.
+enum class SecretKeyState {
+    Usable,
+    Missing,
+    Link,
+    NotRegular,
+    OtherOwner,
+    OpenToOthers, // group or others may read or change it
+    WrongSize,
+    Unreadable,
+};
+SecretKeyState secretKeyState();
+QString secretKeyFilePath();
+
+// The stored form of a secret, made with a new key when none exists yet; nothing
+// when no key can be had (the value is then not written).
 std::optional<QString> protectSecret(const QString& plain);
 // The plain text of a stored value; nothing when a protected value does not open.
 std::optional<QString> revealSecret(const QString& stored);

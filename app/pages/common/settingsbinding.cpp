@@ -2,16 +2,21 @@
 
 #include "pagewidgets.h"
 
+#include "pagedialogs.h"
 #include "secretsetting.h"
+#include "settingswarnings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSet>
 #include <QSettings>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QTabWidget>
 
 #include <cmath>
@@ -56,7 +61,90 @@ int restoredIndex(int count, const QVariant& stored, const QVariant& fallback)
     return count > 0 ? 0 : -1;
 }
 
+// The stored value of a secret field did not open: it stays in the store as it is.
+const char kUnopenedProperty[] = "secretUnopened";
+// The text the field was restored with, to tell a typed value from an untouched one.
+const char kRestoredProperty[] = "secretRestored";
+
+QStringList unopenedFields;
+QStringList unstoredFields;
+
+void note(QStringList* list, const QString& name)
+{
+    if (!list->contains(name))
+        list->append(name);
+}
+
+QString labelBefore(QWidget* page, const QLineEdit* edit)
+{
+    for (QGridLayout* grid : page->findChildren<QGridLayout*>()) {
+        const int index = grid->indexOf(const_cast<QLineEdit*>(edit));
+        if (index < 0)
+            continue;
+        int row = 0, column = 0, rows = 0, columns = 0;
+        grid->getItemPosition(index, &row, &column, &rows, &columns);
+        for (int c = column - 1; c >= 0; --c) {
+            QLayoutItem* item = grid->itemAtPosition(row, c);
+            if (auto* label = item ? qobject_cast<QLabel*>(item->widget()) : nullptr)
+                return label->text();
+        }
+    }
+    return edit->objectName();
+}
+
+// The page's title, the tabs and groups around the field and the label before it.
+QString fieldName(QWidget* page, const QLineEdit* edit)
+{
+    QStringList parts{labelBefore(page, edit)};
+    for (QWidget* widget = edit->parentWidget(); widget && widget != page; widget = widget->parentWidget()) {
+        if (auto* group = qobject_cast<QGroupBox*>(widget))
+            parts.prepend(group->title());
+        auto* stack = qobject_cast<QStackedWidget*>(widget->parentWidget());
+        if (auto* tabs = stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr)
+            parts.prepend(tabs->tabText(tabs->indexOf(widget)));
+    }
+    parts.prepend(page->windowTitle());
+    QStringList name;
+    for (const QString& part : parts) {
+        if (!part.isEmpty() && (name.isEmpty() || name.last() != part))
+            name << part;
+    }
+    return name.join(QStringLiteral(" / "));
+}
+
+bool typedAgain(const QLineEdit* edit)
+{
+    return edit->isModified() || edit->text() != edit->property(kRestoredProperty).toString();
+}
+
+bool keptUnopened(const QLineEdit* edit) { return edit->property(kUnopenedProperty).toBool() && !typedAgain(edit); }
+
 } // namespace
+
+QStringList takeUnopenedSecretFields()
+{
+    QStringList taken;
+    taken.swap(unopenedFields);
+    return taken;
+}
+
+QStringList takeUnstoredSecretFields()
+{
+    QStringList taken;
+    taken.swap(unstoredFields);
+    return taken;
+}
+
+bool refuseUnopenedSecrets(QWidget* page, std::initializer_list<const QLineEdit*> fields)
+{
+    for (const QLineEdit* edit : fields) {
+        if (edit && keptUnopened(edit)) {
+            showPageWarning(page, SettingsWarnings::title(), SettingsWarnings::secretNotOpened(fieldName(page, edit)));
+            return true;
+        }
+    }
+    return false;
+}
 
 void restoreBindings(QWidget* page, QSettings* settings, const SettingBindings& bindings)
 {
@@ -72,8 +160,14 @@ void restoreBindings(QWidget* page, QSettings* settings, const SettingBindings& 
         case BindingKind::SecretText: {
             auto* edit = static_cast<QLineEdit*>(widget);
             edit->setEchoMode(QLineEdit::Password);
-            // A protected value that no longer opens (key file lost) gives the default.
-            edit->setText(revealSecret(value.toString()).value_or(binding.defaultValue.toString()));
+            // A protected value that does not open (key file lost or refused) is no
+            // value to show, and never the default: it stays stored until typed again.
+            const std::optional<QString> plain = revealSecret(value.toString());
+            edit->setText(plain.value_or(QString()));
+            edit->setProperty(kUnopenedProperty, !plain);
+            edit->setProperty(kRestoredProperty, edit->text());
+            if (!plain)
+                note(&unopenedFields, fieldName(page, edit));
             break;
         }
         case BindingKind::ComboText:
@@ -125,10 +219,16 @@ void saveBindings(QWidget* page, QSettings* settings, const SettingBindings& bin
             value = static_cast<QLineEdit*>(widget)->text();
             break;
         case BindingKind::SecretText: {
-            // Without a key the secret is not written at all: never as plain text.
-            const std::optional<QString> sealed = protectSecret(static_cast<QLineEdit*>(widget)->text());
-            if (!sealed)
+            auto* edit = static_cast<QLineEdit*>(widget);
+            if (keptUnopened(edit))
                 continue;
+            // Without a key the secret is not written at all: never as plain text.
+            const std::optional<QString> sealed = protectSecret(edit->text());
+            if (!sealed) {
+                if (typedAgain(edit))
+                    note(&unstoredFields, fieldName(page, edit));
+                continue;
+            }
             value = *sealed;
             break;
         }

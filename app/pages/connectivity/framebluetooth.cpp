@@ -63,6 +63,8 @@ void FrameBluetooth::saveSettings(QSettings* settings) { saveBindings(this, sett
 
 void FrameBluetooth::on_btnSetBluetoothNameAndPassword_clicked()
 {
+    if (refuseUnopenedSecrets(this, {ui->lineEditBluetoothPassword}))
+        return;
     CommandRequest request;
     request.add(request.package().SetBluetoothNameAndPassword(
         utf8Prefix(ui->lineEditBluetoothName->text(), 99).constData(),

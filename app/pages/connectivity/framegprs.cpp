@@ -44,6 +44,8 @@ void FrameGprs::on_btnGprsSetApnUsername_clicked()
 
 void FrameGprs::on_btnGprsSetApnPassword_clicked()
 {
+    if (refuseUnopenedSecrets(this, {ui->lineEditGprsApnPassword}))
+        return;
     CommandRequest request;
     request.add(request.package().SetGprsApnPassword(ui->lineEditGprsApnPassword->text().toUtf8().constData()));
     request.send(this);

@@ -67,6 +67,8 @@ void FrameWiFi::saveSettings(QSettings* settings) { saveBindings(this, settings,
 
 void FrameWiFi::on_btnSetWiFiSTASSIDPSK_clicked()
 {
+    if (refuseUnopenedSecrets(this, {ui->lineEditWiFiSTAPassword}))
+        return;
     const QByteArray name = ui->lineEditWiFiSTASSID->text().toUtf8();
     const QByteArray password = ui->lineEditWiFiSTAPassword->text().toUtf8();
     if (!stationFits(this, name, password))
@@ -78,6 +80,8 @@ void FrameWiFi::on_btnSetWiFiSTASSIDPSK_clicked()
 
 void FrameWiFi::on_btnSetWiFiP2PSSIDPSK_clicked()
 {
+    if (refuseUnopenedSecrets(this, {ui->lineEditWiFiP2PPassword}))
+        return;
     // The printer appends the postfix to its own name, after a "-".
     QString postfix = ui->lineEditWiFiP2PSSIDPostfix->text().trimmed();
     if (!postfix.isEmpty() && !postfix.startsWith(QLatin1Char('-')))
@@ -105,6 +109,10 @@ void FrameWiFi::on_btnWifiSetSsid_clicked()
     const bool none = ui->radioButtonWifiNoEncryption->isChecked();
     const bool wpa = ui->radioButtonWifiWpaEncryption->isChecked();
     const bool wep = ui->radioButtonWifiWepEncryption->isChecked();
+    const QLineEdit* sentKeyEdit =
+        none ? nullptr : wpa ? ui->lineEditWifiWpaSecretKey : wep ? ui->lineEditWifiWepSecretKey : nullptr;
+    if (refuseUnopenedSecrets(this, {sentKeyEdit}))
+        return;
     const int wpaAuthentication = ui->comboBoxWifiWpaAuthenticationType->currentIndex();
     const int wpaAlgorithm = ui->comboBoxWifiWpaEncryptionAlgorithm->currentIndex();
     const QByteArray wpaKey = utf8Prefix(ui->lineEditWifiWpaSecretKey->text(), 99);

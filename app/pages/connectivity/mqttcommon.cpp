@@ -4,6 +4,7 @@
 #include "pagedialogs.h"
 #include "pagefiles.h"
 #include "pagewidgets.h"
+#include "settingsbinding.h"
 #include "vqioprotopackage.h"
 
 #include <QCheckBox>
@@ -154,6 +155,8 @@ void sendMqttConnection(QWidget* page, MqttConnection connection)
     for (const ConnectionRow& row : kConnections) {
         if (row.connection != connection)
             continue;
+        if (refuseUnopenedSecrets(page, {named<QLineEdit>(page, row.second)}))
+            return;
         CommandRequest request;
         request.add(byteCommand(0x41, unsigned(row.platform)));
         if (row.server) {
@@ -174,6 +177,8 @@ void sendMqttConnection(QWidget* page, MqttConnection connection)
 
 void sendMqttStandbyConnection(QWidget* page)
 {
+    if (refuseUnopenedSecrets(page, {named<QLineEdit>(page, "lineEditMqtt2YunPassword")}))
+        return;
     const QByteArray address = textOf(page, "lineEditMqtt2YunServerIP");
     const QByteArray username = textOf(page, "lineEditMqtt2YunUsername");
     const QByteArray password = textOf(page, "lineEditMqtt2YunPassword");
@@ -280,6 +285,8 @@ void sendMqttTls(QWidget* page)
     const QString caWarning = QStringLiteral("Unable read file ");
     const QString warning = QStringLiteral("Unable read file");
     if (mode == 2) {
+        if (refuseUnopenedSecrets(page, {form.clientKeyPassword}))
+            return;
         const QByteArray password = form.clientKeyPassword->text().trimmed().toUtf8();
         qint64 room = std::max<qint64>(0, kTlsRequestBytes - kTlsFrameHeader - password.size());
         QByteArray ca, certificate, key;
