@@ -31,7 +31,7 @@ enum class ImagePixelsFormat : int {
 
 enum class BinarizeMethod : int {
     ORDERED_DITHER = 0,
-    MEAN_THRESHOLD = 1,
+    MEAN_THRESHOLD = 1,  // dots darker than the mean: a picture of one colour has none
     ERROR_DIFFUSION = 2,
 };
 
