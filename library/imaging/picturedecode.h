@@ -42,8 +42,9 @@ bool ReadBmpInfoHeader(BmpReader& reader);
 // a row runs past the length.
 bool DecodeBmpRows(BmpReader& reader);
 
-// Uncompressed 1, 4, 8 or 24-bit bitmap with a header of at least 40 bytes to RGB. The outputs (all required) are written
-// only on success: bits per pixel, width and the absolute height.
+// Uncompressed 1, 4, 8 or 24-bit bitmap with a header of at least 40 bytes to RGB. The
+// outputs (all required) are written only on success: bits per pixel, width and the
+// absolute height.
 unsigned char* DecodeBmpToRgb(const unsigned char* data, size_t length, int* bitsPerPixel, int* width, int* height);
 
 // An RGB picture (stride width x 3) resampled to the target size when it differs,

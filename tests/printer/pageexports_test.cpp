@@ -127,6 +127,8 @@ TEST(PageExports, TextPlacement)
          [](void* h) { return ZK_Page_DrawText(h, -1, 3, "A"); }, "1B 24 00 00 1D 24 18 00 41"},
         {"null text", nullptr, [](void* h) { return ZK_Page_DrawText(h, 0, 0, nullptr); }, ""},
         {"null wide text", nullptr, [](void* h) { return ZK_Page_DrawTextInUTF8(h, 0, 0, nullptr); }, ""},
+        // An empty text is an item that goes out: its positions.
+        {"empty text", nullptr, [](void* h) { return ZK_Page_DrawTextInGBK(h, 0, 0, u""); }, "1B 24 00 00 1D 24 15 00"},
         // A text that does not convert sends nothing, not even its position.
         {"unpaired surrogate in GBK", nullptr, [](void* h) { return ZK_Page_DrawTextInGBK(h, 0, 0, kLoneSurrogate); }, ""},
         {"unpaired surrogate in UTF-8", nullptr, [](void* h) { return ZK_Page_DrawTextInUTF8(h, -2, -2, kLoneSurrogate); },

@@ -1,7 +1,7 @@
 #include "handlecall.h"
-#include "printercommand.h"
 #include "pagelayout.h"
 #include "picturesize.h"
+#include "printercommand.h"
 #include "quillomat.h"
 
 #include <cstring>

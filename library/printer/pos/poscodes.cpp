@@ -38,9 +38,9 @@ void GsParenKPrint(CommandFrame& frame, unsigned cn) { GsParenK(frame, cn, 0x51,
 constexpr unsigned kQrCode = 0x31;
 constexpr unsigned kPdf417 = 0x30;
 constexpr int kGSv0BandRows = 24;
+constexpr int kJbigBandRows = 255;
 // 65 535 rows of lines are 8 m of paper at 8 dots a millimetre: more is a wrong count.
 constexpr int kMaxLineCount = 0xFFFF;
-constexpr int kJbigBandRows = 255;
 
 bool CompressionKnown(int compression)
 {
