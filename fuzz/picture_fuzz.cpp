@@ -1,5 +1,7 @@
-// The picture road on arbitrary bytes: the own bitmap reader, its checks and
-// stb_image. Whatever comes out has the size asked for.
+// The picture road on arbitrary bytes: the signature gate, the own bitmap reader, its
+// checks and stb_image, for a MonoBitmap, a size and a logo's column bitmap. Whatever
+// comes out has the size asked for, or the size the probe reported. The seeds hold
+// one small picture of each kind read, so that every decoder is reached at once.
 #include "picturedecode.h"
 
 #include <cstddef>
@@ -23,6 +25,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (ImageSizeFromData(data + 1, size - 1, &bpp, &width, &height)) {
         if (width < 1 || height < 1 || int64_t(width) * height > kMaxPictureDots)
             std::abort();
+        int perColumn = 0, columnsWide = 0;
+        unsigned char* columns =
+            ImageDataToColumnBitmap(data + 1, size - 1, method, &total, &perColumn, &columnsWide, nullptr);
+        if (columns && (columnsWide != width || perColumn != (height + 7) / 8 ||
+                        total != size_t(width) * size_t(perColumn)))
+            std::abort();
+        free(columns);
     }
     return 0;
 }

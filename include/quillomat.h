@@ -290,7 +290,9 @@ ZK_API int ZK_Pos_PrintBarcode_Code128Auto(void* handle, const char* text);
 ZK_API int ZK_Pos_PrintQRCode(void* handle, int version, int error_level, const char* text);
 /* The GS ( k QR code; error level 1-4 (L, M, Q, H); at most 65 532 bytes. */
 ZK_API int ZK_Pos_PrintQRCodeUseEpsonCmd(void* handle, int module_size, int error_level, const char* text);
-/* The QR code drawn here and sent as a raster picture (compression as for pictures). */
+/* The QR code drawn here and sent as a raster picture (compression as for pictures);
+ * error level 1-4 (below 1 counts as 1, above 4 as 4), module size below 1 counts as 1.
+ * A picture more than 65 535 dots a side or 2^26 dots in all gives 0. */
 ZK_API int ZK_Pos_PrintQRCodeUseImageCmd(void* handle, const char* text, int version, int module_size,
                                          int error_level, int compression);
 /* The GS ( k PDF417 code; at most 65 532 bytes. */
@@ -299,20 +301,27 @@ ZK_API int ZK_Pos_PrintPDF417BarcodeUseEpsonCmd(void* handle, int columns, int r
 /* Two QR codes side by side (1F 51 02); each text at most 65 535 bytes. */
 ZK_API int ZK_Pos_PrintDoubleQRCode(void* handle, int unit, int x1, int a1, int b1, const char* text1, int x2, int a2,
                                     int b2, const char* text2);
-/* GS ' lines from x0 to x1, thickness rows of them (0 or below: nothing, 0). */
+/* GS ' lines from x0 to x1, thickness rows of them: 1 to 65 535 (8 m of paper at 8
+ * dots/mm); another thickness gives 0 with nothing written. */
 ZK_API int ZK_Pos_PrintHorizontalLine(void* handle, int x0, int x1);
 ZK_API int ZK_Pos_PrintHorizontalLineSpecifyThickness(void* handle, int x0, int x1, int thickness);
 /* n lines (its low byte) in one row, from starts[i] to ends[i]. */
 ZK_API int ZK_Pos_PrintMultipleHorizontalLinesAtOneRow(void* handle, int n, const int* starts, const int* ends);
 /* Pictures (file bytes or a UTF-8 path) at width x height: both > 0 as asked, one of
- * them > 0 keeps the picture's aspect ratio, neither its own size. method: 0 ordered
- * dither, 1 mean threshold, 2 error diffusion; compression: 0 GS v 0 bands, 1 run-length
- * rows, 2 JBIG bands (another value: 0). */
+ * them > 0 keeps the picture's aspect ratio, neither its own size. The files read are
+ * BMP, PNG and JPEG, known by their first bytes; any other file, a bitmap whose pixel
+ * rows are not all in the file or whose compression is neither none nor bit fields,
+ * and a PNG or JPEG cut short before its end give 0. A picture is at most 65 535 dots a side and 2^26
+ * dots in all, as read and as printed. method: 0 ordered dither, 1 mean threshold (dots
+ * darker than the picture's mean: a picture of one colour prints nothing), 2 error
+ * diffusion; compression: 0 GS v 0 bands (at most 65 535 bytes a row), 1 run-length
+ * rows, 2 JBIG bands (at most 65 535 dots wide); another value, or a size the command
+ * cannot carry, gives 0 before the picture is converted. */
 ZK_API int ZK_Pos_PrintRasterImageFromData(void* handle, int width, int height, const unsigned char* data, int length,
                                            int method, int compression);
 ZK_API int ZK_Pos_PrintRasterImageFromFile(void* handle, int width, int height, const char* path, int method,
                                            int compression);
-/* Caller pixels (format 1-9 as in ZK_Image_, stride at least one row); reserved is not read. */
+/* Caller pixels (format 1-9 and limits as in ZK_Image_); reserved is not read. */
 ZK_API int ZK_Pos_PrintRasterImageFromPixels(void* handle, const unsigned char* pixels, int reserved, int width,
                                              int height, int stride, int format, int method, int compression);
 
@@ -339,7 +348,10 @@ ZK_API int ZK_BlackMark_HalfCutBlackMarkPaper(void* handle);
  * settings the handle last sent (a width limited by the side it runs along: the area's
  * width in directions 0 and 2, its height in 1 and 3). -2 or -3 while the direction
  * sent is outside 0-3 gives 0 with nothing written; so does a null text, data or
- * pixel pointer. Items other than pictures stop at the first write that fails. */
+ * pixel pointer. Each item is built before its positions go out: one that cannot go
+ * out (a text that does not convert, data its length field cannot carry, a picture
+ * that does not convert) gives 0 with nothing written, not even its position. Items
+ * other than pictures stop at the first write that fails. */
 /* ESC L: selects page mode. */
 ZK_API int ZK_Page_SelectPageMode(void* handle);
 /* GS P unit_x unit_y, ESC L, the page area, direction 0, then line height 32, character
@@ -372,9 +384,10 @@ ZK_API int ZK_Page_DrawQRCode(void* handle, int x, int y, int version, int error
  * low byte is 0, else 0); 1 only when both went out. */
 ZK_API int ZK_Page_DrawRect(void* handle, int x, int y, int width, int height, int colour);
 ZK_API int ZK_Page_DrawBox(void* handle, int x, int y, int width, int height, int border, int colour);
-/* Pictures as one GS 8 L, y as their bottom row, sized as the receipt pictures (file
- * bytes or a UTF-8 path), or caller pixels (width and height above 0; reserved is not
- * read). The picture decides the result, whatever its positions gave. */
+/* Pictures as one GS 8 L, y as their bottom row, sized and read as the receipt pictures
+ * (file bytes or a UTF-8 path), or caller pixels (limits as in ZK_Image_; reserved is
+ * not read). At most 65 535 dots wide (rounded up to whole bytes) and high (rounded up
+ * to a multiple of 8). The picture decides the result, whatever its positions gave. */
 ZK_API int ZK_Page_DrawRasterImageFromData(void* handle, int x, int y, int width, int height,
                                            const unsigned char* data, int length, int method);
 ZK_API int ZK_Page_DrawRasterImageFromFile(void* handle, int x, int y, int width, int height, const char* path,
@@ -432,11 +445,11 @@ ZK_API int ZK_Label_DrawPDF417Code(void* handle, int x, int y, int r1, int r2, i
 ZK_API int ZK_Label_DrawLine(void* handle, int x0, int y0, int x1, int y1, int line_width, int colour);
 ZK_API int ZK_Label_DrawBox(void* handle, int x, int y, int width, int height, int line_width, int colour);
 ZK_API int ZK_Label_DrawRect(void* handle, int x, int y, int width, int height, int colour);
-/* Pictures, sized as the receipt pictures (file bytes or a UTF-8 path) or caller pixels
- * at their own size (reserved is not read). method: 0 ordered dither, 1 mean threshold,
- * 2 error diffusion; compression: 0 plain rows, 2 JBIG (another value: 0, nothing
- * written). A picture more than 65 535 dots wide (rounded up to whole bytes) or high
- * gives 0. */
+/* Pictures, sized and read as the receipt pictures (file bytes or a UTF-8 path) or
+ * caller pixels at their own size (limits as in ZK_Image_; reserved is not read).
+ * method as for the receipt pictures; compression: 0 plain rows, 2 JBIG (another value:
+ * 0, nothing written). A picture more than 65 535 dots wide (rounded up to whole bytes)
+ * or high gives 0 before it is converted. */
 ZK_API int ZK_Label_DrawImageFromData(void* handle, int x, int y, int width, int height, const unsigned char* data,
                                       int length, int method, int compression);
 ZK_API int ZK_Label_DrawImageFromFile(void* handle, int x, int y, int width, int height, const char* path, int method,
@@ -620,7 +633,10 @@ ZK_API int ZK_CRC_Encrypt(const unsigned char* source, unsigned length, unsigned
  * 2 of 5 with check, 14 Code 39 full ASCII with check, 15 Code 39 full ASCII, 16/17
  * EAN-13 + 2/5, 18/19 EAN-8 + 2/5, 21/22 UPC-A + 2/5, 23/24 UPC-E + 2/5, 26 MSI with
  * check, 28 ITF-14 with bearer frame, 29 Code 128 of digits with a check digit. unit is
- * pixels per module (1-85), text 1 to 200 bytes. Width in pixels, 0 on failure. */
+ * pixels per module (1-85), text 1 to 200 bytes. Width in pixels, 0 on failure. ITF-14
+ * adds 30-pixel margins and a 10-pixel bearer frame, drawn in pixels whatever the unit:
+ * the 20 pixels left between frame and bars are the 10-module quiet zone scanners want
+ * only up to unit 2, so ITF-14 reads best at unit 1 or 2. */
 ZK_API int ZK_Barcode_GetBarcodeWidth(int type, int unit, const char* text);
 /* Draws the barcode, height rows (at least 1), into pixels: 1 when drawn, pixels then
  * holds width × height values row by row (background and foreground as given), and
@@ -640,8 +656,12 @@ ZK_API int ZK_Qrcode_GetQrcodeRGBAData(const char* text, int version, int level,
 /* JBIG (T.85) images. Pixels: width x height in a format (1 1-bit MSB first, 2 1-bit LSB
  * first, 3 grey, 4 RGB, 5 BGR, 6 ARGB, 7 RGBA, 8 ABGR, 9 BGRA; 1 = black, alpha over
  * white), stride bytes from one row to the next (at least one row), binarised by
- * method (0 ordered dither, 1 mean threshold, 2 error diffusion); reserved is not read.
- * Length of the stream they code to; 0 when they cannot be converted. */
+ * method (0 ordered dither, 1 mean threshold: a picture of one colour gives no dot, 2
+ * error diffusion); reserved is not read. Every row but the last is read at the
+ * stride, the last only for its own bytes. At most 65 535 dots a side and 2^26 dots
+ * in all (a 1-bit row counts stride x 8 dots), stride x height within an int: beyond
+ * that nothing is read. Length of the stream they code to; 0 when they cannot be
+ * converted. */
 ZK_API int ZK_Image_GetCompressToJBIGDataLength(const void* pixels, int reserved, int width, int height, int stride,
                                                 int format, int method);
 /* Writes that stream: its length, or 0 when it does not fit whole into capacity bytes

@@ -37,7 +37,8 @@ enum class BarcodeType : int {
 
 // Draws the text (zero-terminated, 1 to 200 bytes) as a barcode of the type, unit
 // pixels per module (1 to 85), height rows (at least 1), no quiet zone (ITF-14 adds its
-// 30-pixel margins and bearer frame). True when drawn: pixels holds width × height
+// 30-pixel margins and 10-pixel bearer frame, in pixels whatever the unit, so its quiet
+// zone is 10 modules only up to unit 2). True when drawn: pixels holds width × height
 // values row by row, and *width, *heightOut (either may be null) are written. False,
 // with nothing written, for a bad type, unit, height or text, a symbol wider than 2000
 // pixels (margins not counted), no buffer, or a capacity below width × height × 4 bytes.

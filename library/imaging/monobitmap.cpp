@@ -1,5 +1,6 @@
 #include "monobitmap.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -51,8 +52,6 @@ const unsigned char kBitReverse[256] = {
 namespace {
 
 bool SizesValid(int width, int height) { return width >= 1 && height >= 1; }
-
-int MonoRowBytes(int width) { return int((int64_t(width) + 7) / 8); }
 
 bool MethodValid(BinarizeMethod method)
 {
@@ -198,6 +197,31 @@ bool ErrorDiffusion(const unsigned char* gray, int width, int height, int64_t st
     return true;
 }
 
+bool Monochrome(ImagePixelsFormat format)
+{
+    return format == ImagePixelsFormat::MONO_MSB || format == ImagePixelsFormat::MONO_LSB;
+}
+
+// Every bit from firstColumn to the end of each row set (fill != 0) or cleared, in place.
+void FillTail(unsigned char* bits, int bytesPerRow, int firstColumn, int rows, int fill)
+{
+    const int64_t rowDots = int64_t(bytesPerRow) * 8;
+    const int64_t first = firstColumn < 0 ? 0 : firstColumn;
+    if (first >= rowDots)
+        return;
+    // The partial byte by mask, the whole bytes after it at once.
+    const int64_t firstByte = first / 8;
+    const unsigned char mask = static_cast<unsigned char>(0xFFu >> (first % 8));
+    for (int y = 0; y < rows; ++y) {
+        unsigned char* row = bits + int64_t(y) * bytesPerRow;
+        if (fill)
+            row[firstByte] |= mask;
+        else
+            row[firstByte] &= static_cast<unsigned char>(~mask);
+        memset(row + firstByte + 1, fill ? 0xFF : 0x00, size_t(bytesPerRow - firstByte - 1));
+    }
+}
+
 } // namespace
 
 int64_t PixelsRowBytes(ImagePixelsFormat format, int width)
@@ -320,7 +344,7 @@ unsigned char* BinarizeGray(const unsigned char* gray, int width, int height, in
 {
     if (!MethodValid(method) || !gray || !SizesValid(width, height) || stride < width)
         return nullptr;
-    const int bpr = MonoRowBytes(width);
+    const int bpr = int(MonoRowBytes(width));
     const int64_t total = int64_t(bpr) * height;
     if (bytesPerRow)
         *bytesPerRow = bpr;
@@ -346,31 +370,46 @@ unsigned char* BinarizeGray(const unsigned char* gray, int width, int height, in
     return bits;
 }
 
+int64_t MonoRowBytes(int width) { return (int64_t(width) + 7) / 8; }
+
+int64_t PixelsMonoRowBytes(ImagePixelsFormat format, int width, int stride)
+{
+    if (PixelsRowBytes(format, width) == 0)
+        return 0;
+    return Monochrome(format) ? stride : MonoRowBytes(width);
+}
+
+bool PixelsWithinLimits(ImagePixelsFormat format, int width, int height, int stride)
+{
+    const int64_t rowBytes = PixelsRowBytes(format, width);
+    if (rowBytes == 0 || height < 1 || stride < rowBytes || width > kMaxPictureSide || height > kMaxPictureSide)
+        return false;
+    const int64_t rowDots = Monochrome(format) ? int64_t(stride) * 8 : width;
+    return rowDots * height <= kMaxPictureDots && int64_t(stride) * height <= INT_MAX;
+}
+
 unsigned char* PixelsToMonoBitmap(const void* pixels, int width, int height, int stride, ImagePixelsFormat format,
                                   BinarizeMethod method, size_t* totalBytes, int* bytesPerRow)
 {
-    const int64_t rowBytes = PixelsRowBytes(format, width);
-    if (!pixels || !SizesValid(width, height) || rowBytes == 0 || stride < rowBytes)
+    if (!pixels || !PixelsWithinLimits(format, width, height, stride))
         return nullptr;
     const unsigned char* src = static_cast<const unsigned char*>(pixels);
     switch (format) {
-    case ImagePixelsFormat::MONO_MSB: {
-        unsigned char* bits = CopyMonoBitmapFillTail(stride, width, height, src, 0);
-        if (bits) {
-            if (totalBytes)
-                *totalBytes = size_t(int64_t(height) * stride);
-            if (bytesPerRow)
-                *bytesPerRow = stride;
-        }
-        return bits;
-    }
+    case ImagePixelsFormat::MONO_MSB:
     case ImagePixelsFormat::MONO_LSB: {
+        // The caller's buffer may end with the last row's own bytes.
         const int64_t total = int64_t(height) * stride;
+        const int64_t given = total - stride + PixelsRowBytes(format, width);
         unsigned char* bits = ZeroedBlock(total);
         if (!bits)
             return nullptr;
-        for (int64_t i = 0; i < total; ++i)
-            bits[i] = kBitReverse[src[i]];
+        if (format == ImagePixelsFormat::MONO_MSB) {
+            memcpy(bits, src, size_t(given));
+            FillTail(bits, stride, width, height, 0);
+        } else {
+            for (int64_t i = 0; i < given; ++i)
+                bits[i] = kBitReverse[src[i]];
+        }
         if (totalBytes)
             *totalBytes = size_t(total);
         if (bytesPerRow)
@@ -401,20 +440,6 @@ unsigned char* CopyMonoBitmapFillTail(int bytesPerRow, int firstColumn, int rows
     if (!copy)
         return nullptr;
     memcpy(copy, bits, size_t(total));
-    const int64_t rowDots = int64_t(bytesPerRow) * 8;
-    const int64_t first = firstColumn < 0 ? 0 : firstColumn;
-    if (first >= rowDots)
-        return copy;
-    // The partial byte by mask, the whole bytes after it at once.
-    const int64_t firstByte = first / 8;
-    const unsigned char mask = static_cast<unsigned char>(0xFFu >> (first % 8));
-    for (int y = 0; y < rows; ++y) {
-        unsigned char* row = copy + int64_t(y) * bytesPerRow;
-        if (fill)
-            row[firstByte] |= mask;
-        else
-            row[firstByte] &= static_cast<unsigned char>(~mask);
-        memset(row + firstByte + 1, fill ? 0xFF : 0x00, size_t(bytesPerRow - firstByte - 1));
-    }
+    FillTail(copy, bytesPerRow, firstColumn, rows, fill);
     return copy;
 }

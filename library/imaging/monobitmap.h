@@ -12,6 +12,11 @@
 #include <cstddef>
 #include <cstdint>
 
+// The largest picture the library converts: 2^26 dots (8 MB as 1-bit rows) and
+// 65 535 dots a side, the most a 16-bit size field of any picture command carries.
+constexpr int64_t kMaxPictureDots = int64_t(1) << 26;
+constexpr int64_t kMaxPictureSide = 65535;
+
 enum class ImagePixelsFormat : int {
     MONO_MSB = 1,  // 1 bit, most significant bit = leftmost dot, 1 = black
     MONO_LSB = 2,  // 1 bit, least significant bit = leftmost dot, 1 = black
@@ -26,7 +31,7 @@ enum class ImagePixelsFormat : int {
 
 enum class BinarizeMethod : int {
     ORDERED_DITHER = 0,
-    MEAN_THRESHOLD = 1,
+    MEAN_THRESHOLD = 1,  // dots darker than the mean: a picture of one colour has none
     ERROR_DIFFUSION = 2,
 };
 
@@ -55,11 +60,25 @@ unsigned char* PixelsToGray(const void* pixels, int width, int height, int strid
 unsigned char* BinarizeGray(const unsigned char* gray, int width, int height, int stride, BinarizeMethod method,
                             size_t* totalBytes, int* bytesPerRow);
 
+// Bytes in a MonoBitmap row of width dots: (width + 7) / 8.
+int64_t MonoRowBytes(int width);
+// The bytes per row of the MonoBitmap that PixelsToMonoBitmap makes: the stride for
+// the 1-bit formats, MonoRowBytes(width) for the others; 0 for an unknown format or
+// a width below 1.
+int64_t PixelsMonoRowBytes(ImagePixelsFormat format, int width, int stride);
+
+// True when caller pixels are within the limits PixelsToMonoBitmap keeps: each side
+// 1 to kMaxPictureSide, at most kMaxPictureDots dots (a 1-bit picture counts its
+// stride x 8 dots a row, as it prints them), a stride of at least one row, and
+// stride x height within an int.
+bool PixelsWithinLimits(ImagePixelsFormat format, int width, int height, int stride);
+
 // Caller pixels of any format to a MonoBitmap of the same size. 1-bit formats keep
 // the caller's stride as bytes per row (MSB: bits past the width cleared; LSB: bytes
-// bit-reversed as given); the method is used for formats 3-9 only. Null pointer,
-// width or height below 1 and a stride shorter than one row are refused; an unknown
-// format or method gives null with the outputs untouched.
+// bit-reversed as given); the method is used for formats 3-9 only. Every row but
+// the last is read at the stride, the last only for its own bytes (the rest of it
+// is 0). Null pointer and pixels outside PixelsWithinLimits are refused before
+// anything is read; an unknown format or method gives null with the outputs untouched.
 unsigned char* PixelsToMonoBitmap(const void* pixels, int width, int height, int stride, ImagePixelsFormat format,
                                   BinarizeMethod method, size_t* totalBytes, int* bytesPerRow);
 

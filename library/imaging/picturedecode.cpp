@@ -1,5 +1,6 @@
 #include "picturedecode.h"
 
+#include "pictureformat.h"
 #include "wholefile.h"
 
 #include <climits>
@@ -13,7 +14,8 @@
 namespace {
 
 constexpr size_t kFileHeaderBytes = 14;
-constexpr size_t kInfoFieldsEnd = kFileHeaderBytes + 20;  // up to and with the compression
+constexpr uint32_t kCoreHeaderBytes = 12;  // OS/2: 16-bit sides, no compression field
+constexpr uint32_t kInfoHeaderBytes = 40;  // the smallest header the own reader reads
 
 bool PictureSizeAllowed(int64_t width, int64_t height)
 {
@@ -59,16 +61,42 @@ bool PixelDataFits(const BmpReader& r)
     return uint64_t(r.pixelOffset) + uint64_t(r.stride) * uint64_t(r.absHeight) <= uint64_t(r.length);
 }
 
-// Debian's stb_image fills a missing tail of an uncompressed bitmap with zeros and
-// reports success: such a file is refused here instead of printed with a black block.
-bool TruncatedBitmap(const unsigned char* data, size_t length)
+// What stb_image is given of a bitmap: a header kind it reads, a compression it
+// decodes and every pixel row in the bytes. It would decode any other compression
+// value as plain rows and fill rows missing from the file with zeros, so a header of
+// a few bytes could ask for a picture of gigabytes.
+bool BitmapForStb(const unsigned char* data, size_t length)
 {
     BmpReader r;
     r.data = data;
     r.length = length;
-    if (!ReadBmpHeaders(r) || (r.compression != 0 && r.compression != 3 /* bit fields, stored uncompressed */))
+    if (!ReadBmpHeaders(r))
         return false;
-    return !PixelDataFits(r);
+    switch (r.headerSize) {
+    case kCoreHeaderBytes:
+    case 40:
+    case 56:
+    case 108:
+    case 124:
+        break;
+    default:
+        return false;
+    }
+    switch (r.bitsPerPixel) {
+    case 1:
+    case 4:
+    case 8:
+    case 16:
+    case 24:
+    case 32:
+        break;
+    default:
+        return false;
+    }
+    const bool bitFields = r.compression == 3 && (r.bitsPerPixel == 16 || r.bitsPerPixel == 32);
+    if (r.compression != 0 && !bitFields)
+        return false;
+    return PictureSizeAllowed(r.width, r.absHeight) && PixelDataFits(r);
 }
 
 struct StbFree {
@@ -79,8 +107,19 @@ using StbPicture = std::unique_ptr<unsigned char, StbFree>;
 // stb_image's RGB decode, after the checks it does not make itself.
 StbPicture DecodeWithStb(const unsigned char* data, size_t length, int* width, int* height, int* components)
 {
-    if (!data || length == 0 || length > size_t(INT_MAX) || TruncatedBitmap(data, length))
+    if (!data || length == 0 || length > size_t(INT_MAX))
         return nullptr;
+    switch (PictureFormatOf(data, length)) {
+    case PictureFormat::BMP:
+        if (!BitmapForStb(data, length))
+            return nullptr;
+        break;
+    case PictureFormat::PNG:
+    case PictureFormat::JPEG:
+        break;
+    case PictureFormat::UNKNOWN:
+        return nullptr;
+    }
     int w = 0, h = 0, c = 0;
     // The declared size first: a small file can ask stb for gigabytes.
     if (!stbi_info_from_memory(data, int(length), &w, &h, &c) || !PictureSizeAllowed(w, h))
@@ -115,13 +154,24 @@ bool ReadBmpFileHeader(BmpReader& r)
 bool ReadBmpInfoHeader(BmpReader& r)
 {
     r.position = kFileHeaderBytes;
+    if (!Take32(r, &r.headerSize))
+        return false;
+    if (r.headerSize == kCoreHeaderBytes) {
+        uint16_t width = 0, height = 0;
+        if (!Take16(r, &width) || !Take16(r, &height) || !Take16(r, &r.planes) || !Take16(r, &r.bitsPerPixel))
+            return false;
+        r.width = width;
+        r.height = height;
+        r.compression = 0;
+        return true;
+    }
     uint32_t width = 0, height = 0;
-    if (!Take32(r, &r.headerSize) || !Take32(r, &width) || !Take32(r, &height) || !Take16(r, &r.planes) ||
-        !Take16(r, &r.bitsPerPixel) || !Take32(r, &r.compression))
+    if (!Take32(r, &width) || !Take32(r, &height) || !Take16(r, &r.planes) || !Take16(r, &r.bitsPerPixel) ||
+        !Take32(r, &r.compression))
         return false;
     r.width = static_cast<int32_t>(width);
     r.height = static_cast<int32_t>(height);
-    return r.position == kInfoFieldsEnd;
+    return true;
 }
 
 bool DecodeBmpRows(BmpReader& r)
@@ -176,7 +226,8 @@ unsigned char* DecodeBmpToRgb(const unsigned char* data, size_t length, int* bit
     BmpReader r;
     r.data = data;
     r.length = length;
-    if (!ReadBmpHeaders(r) || r.compression != 0)
+    // Its palette entries are 4 bytes, read from behind a header of at least 40.
+    if (!ReadBmpHeaders(r) || r.headerSize < kInfoHeaderBytes || r.compression != 0)
         return nullptr;
     if (r.bitsPerPixel != 1 && r.bitsPerPixel != 4 && r.bitsPerPixel != 8 && r.bitsPerPixel != 24)
         return nullptr;

@@ -1,7 +1,10 @@
 #pragma once
 // Picture bytes and files to RGB, to MonoBitmaps at a requested size and to the
-// column rasters of stored logos; picture sizes. Uncompressed 1, 4, 8 and 24-bit
-// bitmaps are read here, everything else by stb_image.
+// column rasters of stored logos; picture sizes. Only BMP, PNG and JPEG are read, known
+// by their signature (pictureformat.h): uncompressed 1, 4, 8 and 24-bit bitmaps with a
+// header of 40 bytes or more here, the other bitmaps, PNG and JPEG by stb_image. A
+// bitmap is refused before decoding when its compression is neither none nor bit
+// fields or its pixel rows are not all in the bytes, whatever its header kind.
 //
 // Decoded RGB pictures are rows from the top, 3 bytes a pixel (red, green, blue), no
 // padding. A ColumnBitmap holds, for each column from the left, (height + 7) / 8 bytes
@@ -14,9 +17,6 @@
 #include <cstdint>
 
 #include "monobitmap.h"
-
-constexpr int64_t kMaxPictureDots = int64_t(1) << 26;
-constexpr int64_t kMaxPictureSide = 65535;
 
 // The own bitmap reader's working state for one call.
 struct BmpReader {
@@ -35,14 +35,16 @@ struct BmpReader {
 
 // "BM" and the 14-byte file header; false when it runs past the length.
 bool ReadBmpFileHeader(BmpReader& reader);
-// The info header fields up to the compression; false when they run past the length.
+// The info header fields up to the compression (a 12-byte OS/2 header: 16-bit sides,
+// no compression field, read as 0); false when they run past the length.
 bool ReadBmpInfoHeader(BmpReader& reader);
 // Every row from the pixel offset into reader.rgb, bottom-up or top-down; false when
 // a row runs past the length.
 bool DecodeBmpRows(BmpReader& reader);
 
-// Uncompressed 1, 4, 8 or 24-bit bitmap to RGB. The outputs (all required) are written
-// only on success: bits per pixel, width and the absolute height.
+// Uncompressed 1, 4, 8 or 24-bit bitmap with a header of at least 40 bytes to RGB. The
+// outputs (all required) are written only on success: bits per pixel, width and the
+// absolute height.
 unsigned char* DecodeBmpToRgb(const unsigned char* data, size_t length, int* bitsPerPixel, int* width, int* height);
 
 // An RGB picture (stride width x 3) resampled to the target size when it differs,

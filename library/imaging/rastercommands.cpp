@@ -60,11 +60,30 @@ void CollectRuns(const unsigned char* row, int length, size_t limit, std::vector
 
 } // namespace
 
+bool RasterCommandFits(RasterCompression compression, int64_t bytesPerRow)
+{
+    switch (compression) {
+    case RasterCompression::UNCOMPRESSED:
+        return bytesPerRow <= kMax16;
+    case RasterCompression::RLE:
+        return true;
+    case RasterCompression::JBIG:
+        return bytesPerRow * 8 <= kMax16;
+    }
+    return false;
+}
+
+bool RasterGS8LFits(int64_t bytesPerRow, int64_t rows)
+{
+    return bytesPerRow * 8 <= kMax16 && (rows + 7) / 8 * 8 <= kMax16;
+}
+
 unsigned char* BuildRasterGSv0(int bytesPerRow, int rows, const unsigned char* bits, int bandRows, size_t* length)
 {
     if (length)
         *length = 0;
-    if (!BitmapValid(bytesPerRow, rows, bits) || bandRows < 1 || bytesPerRow > kMax16)
+    if (!BitmapValid(bytesPerRow, rows, bits) || bandRows < 1 ||
+        !RasterCommandFits(RasterCompression::UNCOMPRESSED, bytesPerRow))
         return nullptr;
     const int firstBand = rows < bandRows ? rows : bandRows;
     if (firstBand > kMax16)
@@ -93,13 +112,11 @@ unsigned char* BuildRasterGS8L(int bytesPerRow, int rows, const unsigned char* b
 {
     if (length)
         *length = 0;
-    if (!BitmapValid(bytesPerRow, rows, bits))
+    if (!BitmapValid(bytesPerRow, rows, bits) || !RasterGS8LFits(bytesPerRow, rows))
         return nullptr;
     const int64_t x = int64_t(bytesPerRow) * 8;
     const int64_t y = (int64_t(rows) + 7) / 8 * 8;
     const int64_t k = x * y / 8;
-    if (x > kMax16 || y > kMax16 || k + 10 > int64_t(UINT32_MAX))
-        return nullptr;
     const int64_t total = k + 26;
     unsigned char* out = Allocate(total);
     if (!out)
@@ -193,7 +210,7 @@ unsigned char* BuildRasterJbigBands(int bytesPerRow, int rows, const unsigned ch
     if (length)
         *length = 0;
     if (!BitmapValid(bytesPerRow, rows, bits) || rows < 1 || bandRows < 1 || bandRows > 255 ||
-        int64_t(bytesPerRow) * 8 > kMax16)
+        !RasterCommandFits(RasterCompression::JBIG, bytesPerRow))
         return nullptr;
     const int width = bytesPerRow * 8;
     const size_t rowStep = size_t(bytesPerRow);

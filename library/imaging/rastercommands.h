@@ -8,12 +8,22 @@
 // would otherwise run the rest of the data as commands. Callers clear the bits past
 // the picture's width first (CopyMonoBitmapFillTail).
 #include <cstddef>
+#include <cstdint>
 
 enum class RasterCompression : int {
     UNCOMPRESSED = 0,  // GS v 0 bands of 24 rows
     RLE = 1,           // run-length rows
     JBIG = 2,          // JBIG bands of 255 rows
 };
+
+// Whether a MonoBitmap of B bytes per row fits the size fields of the command a
+// receipt compression builds: GS v 0 bands carry B (at most 65 535), JBIG bands
+// B x 8 dots (at most 65 535); run-length rows are refused as they are coded, by
+// the length of each coded row. The printers ask before they convert a picture.
+bool RasterCommandFits(RasterCompression compression, int64_t bytesPerRow);
+// The same for GS 8 L: B x 8 dots and the rows rounded up to a multiple of 8, each
+// at most 65 535.
+bool RasterGS8LFits(int64_t bytesPerRow, int64_t rows);
 
 // GS v 0 bands of up to bandRows rows: 1D 76 30 00 xL xH yL yH and the rows, per band.
 // Zero rows: an empty block (length 0). Null for B or a band's rows above 65 535.

@@ -39,6 +39,7 @@ bool SameName(const std::string& a, const char* b)
     return true;
 }
 
+// The lines without their line feeds, as they are in the file.
 std::vector<std::string> SplitLines(const std::string& content)
 {
     std::vector<std::string> lines;
@@ -47,13 +48,16 @@ std::vector<std::string> SplitLines(const std::string& content)
         size_t end = content.find('\n', pos);
         if (end == std::string::npos)
             end = content.size();
-        std::string line = content.substr(pos, end - pos);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        lines.push_back(line);
+        lines.push_back(content.substr(pos, end - pos));
         pos = end + 1;
     }
     return lines;
+}
+
+// A line as it is read: without the carriage return of a CR LF ending.
+std::string Unterminated(const std::string& line)
+{
+    return !line.empty() && line.back() == '\r' ? line.substr(0, line.size() - 1) : line;
 }
 
 // A "[name]" line: the trimmed name.
@@ -79,8 +83,10 @@ bool EntryOf(const std::string& line, std::string* key, std::string* value)
     if (eq == std::string::npos)
         return false;
     *key = Trim(t.substr(0, eq));
+    // A value reaches the caller as a C string: up to a NUL, trimmed after the cut
+    // so that it reads the same once it is written back.
     if (value)
-        *value = Trim(t.substr(eq + 1));
+        *value = Trim(t.substr(eq + 1, t.find('\0', eq + 1) - (eq + 1)));
     return !key->empty();
 }
 
@@ -159,14 +165,15 @@ std::string Rewrite(const std::string& content, const char* section, const char*
         }
         done = true;
     };
+    // Lines go out as they came in, so that no other value reads differently.
     for (const std::string& line : lines) {
         std::string name, k;
-        if (SectionOf(line, &name)) {
+        if (SectionOf(Unterminated(line), &name)) {
             if (inSection && !done)
                 emitEntry();
             inSection = SameName(name, section);
             sectionSeen = sectionSeen || inSection;
-        } else if (inSection && EntryOf(line, &k, nullptr) && SameName(k, key)) {
+        } else if (inSection && EntryOf(Unterminated(line), &k, nullptr) && SameName(k, key)) {
             // The first match is replaced, later duplicates dropped.
             if (!done)
                 emitEntry();
@@ -214,7 +221,8 @@ bool IniReadString(const char* path, const char* section, const char* key, const
     if (!ok)
         return give(fallback, false);
     bool inSection = false;
-    for (const std::string& line : SplitLines(content)) {
+    for (const std::string& raw : SplitLines(content)) {
+        const std::string line = Unterminated(raw);
         std::string name, k, v;
         if (SectionOf(line, &name))
             inSection = SameName(name, section);

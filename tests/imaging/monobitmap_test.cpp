@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -141,12 +143,24 @@ TEST(PixelsToMonoBitmap, OneBitFormatsKeepTheStride)
     ASSERT_TRUE(a);
     EXPECT_EQ(bpr, 4);
     EXPECT_EQ(ToHex(BlockBytes(a, total)), "FF F0 00 00 AB C0 00 00");
-    // The method is not used for 1-bit input.
-    const Bytes lsb = HexBytes("01 F0");
-    Block b(PixelsToMonoBitmap(lsb.data(), 3, 1, 2, ImagePixelsFormat::MONO_LSB, static_cast<BinarizeMethod>(9),
+    // The method is not used for 1-bit input. The buffer ends with the last row's own
+    // byte: the rest of that row is 0, and nothing past the buffer is read.
+    const Bytes lsb = HexBytes("01 F0 03");
+    Block b(PixelsToMonoBitmap(lsb.data(), 3, 2, 2, ImagePixelsFormat::MONO_LSB, static_cast<BinarizeMethod>(9),
                                &total, &bpr));
     ASSERT_TRUE(b);
-    EXPECT_EQ(ToHex(BlockBytes(b, total)), "80 0F");
+    EXPECT_EQ(ToHex(BlockBytes(b, total)), "80 0F C0 00");
+    // 8 dots in 2 rows at a stride of 64: 65 bytes hold them.
+    std::unique_ptr<unsigned char[]> tight(new unsigned char[65]);
+    std::fill_n(tight.get(), 65, 0xFF);
+    Block c(PixelsToMonoBitmap(tight.get(), 8, 2, 64, ImagePixelsFormat::MONO_MSB, BinarizeMethod::ORDERED_DITHER,
+                               &total, &bpr));
+    ASSERT_TRUE(c);
+    const Bytes bits = BlockBytes(c, total);
+    ASSERT_EQ(bits.size(), 128u);
+    EXPECT_EQ(bits[0], 0xFF);
+    EXPECT_EQ(bits[64], 0xFF);
+    EXPECT_EQ(std::count(bits.begin(), bits.end(), 0), 126);
 }
 
 TEST(PixelsToMonoBitmap, RefusesBadPixelsBeforeReading)
@@ -162,6 +176,13 @@ TEST(PixelsToMonoBitmap, RefusesBadPixelsBeforeReading)
         {p.data(), 2, 2, -8, ImagePixelsFormat::RGBA}, {p.data(), 3, 2, 8, ImagePixelsFormat::RGB},
         {p.data(), 9, 2, 1, ImagePixelsFormat::MONO_MSB}, {p.data(), 9, 2, 1, ImagePixelsFormat::MONO_LSB},
         {p.data(), 5, 2, 4, ImagePixelsFormat::GRAY8}, {p.data(), -1, 2, 4, ImagePixelsFormat::GRAY8},
+        // The limits, all refused before a byte of the 64 is read: sides above 65 535,
+        // more than 2^26 dots (a 1-bit row counts its stride x 8), stride x height
+        // beyond an int.
+        {p.data(), 8, INT_MAX, 8, ImagePixelsFormat::MONO_MSB}, {p.data(), 8, INT_MAX, INT_MAX, ImagePixelsFormat::MONO_MSB},
+        {p.data(), 65536, 1, 65536, ImagePixelsFormat::GRAY8}, {p.data(), 1, 65536, 1, ImagePixelsFormat::GRAY8},
+        {p.data(), 8193, 8192, 8193, ImagePixelsFormat::GRAY8}, {p.data(), 8, 1025, 8192, ImagePixelsFormat::MONO_LSB},
+        {p.data(), 1, 2, INT_MAX, ImagePixelsFormat::GRAY8}, {p.data(), 65535, 8193, 65535 * 4, ImagePixelsFormat::RGBA},
     };
     for (size_t i = 0; i < sizeof rows / sizeof rows[0]; ++i) {
         const Row& r = rows[i];
@@ -170,10 +191,18 @@ TEST(PixelsToMonoBitmap, RefusesBadPixelsBeforeReading)
                   nullptr)
             << "row " << i;
     }
-    // The shortest stride that holds a row is enough.
+    // The shortest stride that holds a row is enough; so is one the size of the buffer
+    // for a single row, however long.
     Block ok(PixelsToMonoBitmap(p.data(), 2, 2, 6, ImagePixelsFormat::RGB, BinarizeMethod::ORDERED_DITHER, nullptr,
                                 nullptr));
     EXPECT_TRUE(ok);
+    Block one(PixelsToMonoBitmap(p.data(), 16, 1, INT_MAX, ImagePixelsFormat::GRAY8, BinarizeMethod::ORDERED_DITHER,
+                                 nullptr, nullptr));
+    EXPECT_TRUE(one);
+    // The largest that fits: 8192 x 8192 dots.
+    EXPECT_TRUE(PixelsWithinLimits(ImagePixelsFormat::GRAY8, 8192, 8192, 8192));
+    EXPECT_TRUE(PixelsWithinLimits(ImagePixelsFormat::MONO_MSB, 8, 8192, 1024));
+    EXPECT_FALSE(PixelsWithinLimits(ImagePixelsFormat::MONO_MSB, 8, 8193, 1024));
 }
 
 TEST(CopyMonoBitmapFillTail, ClearsOrSetsFromTheColumn)

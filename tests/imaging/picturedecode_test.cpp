@@ -1,6 +1,8 @@
 // Picture decoding: the bitmap reader on hand-written files, the stb_image road with
 // its checks, sizes, column rasters and picture files.
+#include "boundedrun.h"
 #include "hexbytes.h"
+#include "hostilepictures.h"
 #include "imagingtestdata.h"
 #include "picturedecode.h"
 
@@ -183,6 +185,47 @@ TEST(PictureDecode, HugeDeclaredSizesFailAtOnce)
     Bytes many = BmpFile(1, 65535, 1025, kBlackWhite, Bytes(size_t(8192) * 1025, 0));
     EXPECT_FALSE(Decode(many).ok) << "over 2^26 dots";
     EXPECT_FALSE(ImageSizeFromData(many.data(), many.size(), &bits, &w, &h));
+}
+
+// Every road a picture file takes, each bit one that accepted it: the size probes of
+// bytes and files, the MonoBitmap of bytes and files, the logo column bitmap.
+int PictureRoadsTaken(const Bytes& file, const std::string& path)
+{
+    int taken = 0;
+    int bits = 0, w = 0, h = 0;
+    if (ImageSizeFromData(file.data(), file.size(), &bits, &w, &h))
+        taken |= 1;
+    if (ImageSizeFromFile(path.c_str(), &bits, &w, &h))
+        taken |= 2;
+    Block mono(ImageDataToMonoBitmap(file.data(), file.size(), 8, 8, BinarizeMethod::ERROR_DIFFUSION, nullptr, nullptr));
+    if (mono)
+        taken |= 4;
+    Block fromFile(ImageFileToMonoBitmap(path.c_str(), 8, 8, BinarizeMethod::ORDERED_DITHER, nullptr, nullptr));
+    if (fromFile)
+        taken |= 8;
+    Block columns(ImageDataToColumnBitmap(file.data(), file.size(), BinarizeMethod::MEAN_THRESHOLD, nullptr, nullptr,
+                                          nullptr, nullptr));
+    if (columns)
+        taken |= 16;
+    return taken;
+}
+
+// Each file on every road in a child with a generous time limit: refused, and done.
+TEST(PictureDecode, HostileFilesAreRefusedAndEnd)
+{
+    TempDir dir;
+    std::vector<HostilePicture> rows = HostilePictures();
+    // Good files take every road, so a refusal above is the file's, not the table's.
+    rows.push_back({"good PNG", NoisePng(16, 16)});
+    rows.push_back({"good JPEG", NoiseJpeg(16, 16)});
+    rows.push_back({"good OS/2 bitmap", HexBytes("42 4D 20 00 00 00 00 00 00 00 1A 00 00 00 0C 00 00 00 "
+                                                 "01 00 01 00 01 00 18 00 00 00 00 00")});
+    for (const HostilePicture& row : rows) {
+        const std::string path = dir / "picture";
+        WriteFileBytes(path, row.file);
+        const bool good = row.name.rfind("good", 0) == 0;
+        EXPECT_EQ(RunBounded(60, [&] { return PictureRoadsTaken(row.file, path); }), good ? 31 : 0) << row.name;
+    }
 }
 
 void AppendTo(void* context, void* data, int size)

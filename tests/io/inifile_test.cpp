@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <fstream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -145,6 +146,40 @@ TEST(IniFile, RoundTripWithCaseInsensitiveNames)
     EXPECT_EQ(Read(ini, "Port", "USB001"), "<none>");
     EXPECT_EQ(Read(ini, "Other", "USB001"), "elsewhere");
     EXPECT_EQ(ModeOf(ini), 0600u);
+}
+
+// A rewrite keeps every other line byte for byte, line endings included, so no other
+// value reads differently afterwards.
+TEST(IniFile, RewriteKeepsOtherLinesAsTheyWere)
+{
+    TempDir dir;
+    const std::string ini = dir / "kept.ini";
+    const std::string before = "[Port]\r\nusb0=/dev/usb/lp0\r\r\n; a note\r\n[Other]\nkey = spaced \r\r";
+    {
+        std::ofstream(ini, std::ios::binary) << before;
+    }
+    EXPECT_EQ(Read(ini, "Port", "usb0"), "/dev/usb/lp0\r");
+    EXPECT_EQ(Read(ini, "Other", "key"), "spaced \r");
+    ASSERT_TRUE(IniWriteString(ini.c_str(), "Port", "usb1", "/dev/usb/lp1"));
+    EXPECT_EQ(ReadFileText(ini), "[Port]\r\nusb0=/dev/usb/lp0\r\r\n; a note\r\nusb1=/dev/usb/lp1\n"
+                                 "[Other]\nkey = spaced \r\r\n");
+    EXPECT_EQ(Read(ini, "Port", "usb0"), "/dev/usb/lp0\r");
+    EXPECT_EQ(Read(ini, "Other", "key"), "spaced \r");
+}
+
+// A value holding a NUL reads as far as a C string goes, trimmed there, so that it
+// reads the same once written back.
+TEST(IniFile, ValueEndsAtANul)
+{
+    TempDir dir;
+    const std::string ini = dir / "nul.ini";
+    const std::string content = std::string("[S]\nk=ab \t") + '\0' + "cd\n";
+    {
+        std::ofstream(ini, std::ios::binary) << content;
+    }
+    EXPECT_EQ(Read(ini, "S", "k"), "ab");
+    ASSERT_TRUE(IniWriteString(ini.c_str(), "S", "k", Read(ini, "S", "k").c_str()));
+    EXPECT_EQ(Read(ini, "S", "k"), "ab");
 }
 
 TEST(IniFile, ValueThatDoesNotFitGivesTheDefault)

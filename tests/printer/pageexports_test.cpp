@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -47,6 +48,7 @@ void RunRows(const std::vector<Row>& rows)
 }
 
 const char kAbcd[] = "41 42 43 44";
+const zk_wchar kLoneSurrogate[] = {0xD800, 'A', 0};
 const unsigned char kBlack16x2[] = {0xFF, 0xFF, 0xFF, 0xFF};
 // GS 8 L storing 16 x 8 dots (two rows and six blank ones, k = 16) and printing them.
 const char kGs8L16x2[] = "1D 38 4C 1A 00 00 00 30 70 30 01 01 31 10 00 08 00 "
@@ -72,6 +74,9 @@ TEST(PageExports, PageCommands)
          "1F 28 52 0A 00 00 0A 00 14 00 6D 00 45 01 01 1F 28 52 0A 00 00 0C 00 16 00 6B 00 43 00 01"},
         {"white box", nullptr, [](void* h) { return ZK_Page_DrawBox(h, 0, 0, 10, 10, 1, 0x100); },
          "1F 28 52 0A 00 00 00 00 00 00 09 00 09 00 01 1F 28 52 0A 00 00 01 00 01 00 08 00 08 01 01"},
+        // Only the border's low 16 bits travel, computed without overflow.
+        {"box with border INT_MIN", nullptr, [](void* h) { return ZK_Page_DrawBox(h, 10, 20, 100, 50, INT_MIN, 1); },
+         "1F 28 52 0A 00 00 0A 00 14 00 6D 00 45 01 01 1F 28 52 0A 00 00 0A 00 14 00 6D 00 45 00 01"},
         {"rectangle at the end", nullptr, [](void* h) { return ZK_Page_DrawRect(h, -3, -3, 100, 50, 1); },
          "1F 28 52 0A 00 01 1C 02 EE 01 7F 03 1F 01 01"},
     });
@@ -122,12 +127,22 @@ TEST(PageExports, TextPlacement)
          [](void* h) { return ZK_Page_DrawText(h, -1, 3, "A"); }, "1B 24 00 00 1D 24 18 00 41"},
         {"null text", nullptr, [](void* h) { return ZK_Page_DrawText(h, 0, 0, nullptr); }, ""},
         {"null wide text", nullptr, [](void* h) { return ZK_Page_DrawTextInUTF8(h, 0, 0, nullptr); }, ""},
+        // An empty text is an item that goes out: its positions.
+        {"empty text", nullptr, [](void* h) { return ZK_Page_DrawTextInGBK(h, 0, 0, u""); }, "1B 24 00 00 1D 24 15 00"},
+        // A text that does not convert sends nothing, not even its position.
+        {"unpaired surrogate in GBK", nullptr, [](void* h) { return ZK_Page_DrawTextInGBK(h, 0, 0, kLoneSurrogate); }, ""},
+        {"unpaired surrogate in UTF-8", nullptr, [](void* h) { return ZK_Page_DrawTextInUTF8(h, -2, -2, kLoneSurrogate); },
+         ""},
+        {"Hangul in GBK", nullptr, [](void* h) { return ZK_Page_DrawTextInGBK(h, 0, 0, u"\uAC00"); }, ""},
+        {"Hangul in BIG5", nullptr, [](void* h) { return ZK_Page_DrawTextInBIG5(h, 0, 0, u"\uAC00"); }, ""},
+        {"Hangul in Shift-JIS", nullptr, [](void* h) { return ZK_Page_DrawTextInShiftJIS(h, 0, 0, u"\uAC00"); }, ""},
     });
 }
 
 TEST(PageExports, BarcodeAndQrPlacement)
 {
     const std::string ean = "590123412345";
+    const std::string b300(300, '7'), b100k(100000, 'q');
     RunRows({
         // Readable text below: the bars end at 60 - 1.
         {"text below", nullptr, [](void* h) { return ZK_Page_DrawBarcode(h, 0, 0, 73, "{A12"); },
@@ -155,8 +170,15 @@ TEST(PageExports, BarcodeAndQrPlacement)
          "1B 24 80 01 1D 24 00 00 1D 6B 61 00 05 02 00 41 42"},
         {"QR version 41 measures 0", nullptr, [](void* h) { return ZK_Page_DrawQRCode(h, -3, 0, 41, 1, "AB"); },
          "1B 24 80 01 1D 24 00 00 1D 6B 61 29 01 02 00 41 42"},
+        {"QR level INT_MIN measures 0", nullptr, [](void* h) { return ZK_Page_DrawQRCode(h, -3, 0, 0, INT_MIN, "AB"); },
+         "1B 24 80 01 1D 24 00 00 1D 6B 61 00 00 02 00 41 42"},
         {"null barcode text", nullptr, [](void* h) { return ZK_Page_DrawBarcode(h, 0, 0, 73, nullptr); }, ""},
         {"null QR text", nullptr, [](void* h) { return ZK_Page_DrawQRCode(h, 0, 0, 0, 1, nullptr); }, ""},
+        // Data that the length field cannot carry sends nothing, not even its position.
+        {"barcode of 300 bytes", nullptr, [=](void* h) { return ZK_Page_DrawBarcode(h, 0, 0, 73, b300.c_str()); }, ""},
+        {"barcode of 100 000 bytes", nullptr, [=](void* h) { return ZK_Page_DrawBarcode(h, -2, 0, 73, b100k.c_str()); },
+         ""},
+        {"QR of 100 000 bytes", nullptr, [=](void* h) { return ZK_Page_DrawQRCode(h, 0, 0, 0, 1, b100k.c_str()); }, ""},
     });
 }
 
@@ -212,6 +234,17 @@ TEST(PageExports, PicturePlacement)
         {"null data", nullptr, [](void* h) { return ZK_Page_DrawRasterImageFromData(h, 0, 0, 16, 2, nullptr, 8, 1); }, ""},
         {"null path", nullptr, [](void* h) { return ZK_Page_DrawRasterImageFromFile(h, 0, 0, 16, 2, nullptr, 1); }, ""},
         {"not a picture", nullptr, [=](void* h) { return ZK_Page_DrawRasterImageFromData(h, 0, 0, 16, 2, kBlack16x2, 4, 1); }, ""},
+        // A picture that does not convert sends nothing, not even its position.
+        {"data, method 3", nullptr, [=](void* h) { return ZK_Page_DrawRasterImageFromData(h, -3, 10, 16, 0, data, length, 3); },
+         ""},
+        {"file, method -1", nullptr, [=](void* h) { return ZK_Page_DrawRasterImageFromFile(h, 0, 0, 0, 0, path.c_str(), -1); },
+         ""},
+        {"grey pixels, method 3", nullptr,
+         [](void* h) { return ZK_Page_DrawRasterImageFromPixels(h, 0, 0, kBlack16x2, 0, 2, 2, 2, 3, 3); }, ""},
+        {"stride shorter than a row", nullptr,
+         [](void* h) { return ZK_Page_DrawRasterImageFromPixels(h, 0, 0, kBlack16x2, 0, 16, 2, 1, 1, 0); }, ""},
+        {"format 10", nullptr, [](void* h) { return ZK_Page_DrawRasterImageFromPixels(h, 0, 0, kBlack16x2, 0, 1, 1, 4, 10, 0); },
+         ""},
         {"direction 5, centred", [](void* h) { return ZK_Page_SetPageDrawDirection(h, 5); },
          [](void* h) { return ZK_Page_DrawRasterImageFromPixels(h, -2, 0, kBlack16x2, 0, 16, 2, 2, 1, 0); }, ""},
     });

@@ -72,6 +72,13 @@ TEST(PosCodes, ExactBytes)
         {"QR, printer form",
          [text300](void* h) { return ZK_Pos_PrintQRCode(h, 0, 3, text300.c_str()); },
          Join({"1D 6B 61 00 03 2C 01", HexOf(text300)})},
+        // Levels travel as their low byte, computed without overflow.
+        {"QR by GS ( k, level INT_MAX", [](void* h) { return ZK_Pos_PrintQRCodeUseEpsonCmd(h, 6, INT_MAX, "AB"); },
+         "1D 28 6B 03 00 31 43 06 1D 28 6B 03 00 31 45 2E 1D 28 6B 05 00 31 50 30 41 42 1D 28 6B 03 00 31 51 30"},
+        {"PDF417, level INT_MAX",
+         [](void* h) { return ZK_Pos_PrintPDF417BarcodeUseEpsonCmd(h, 1, 2, 3, 4, INT_MAX, 1, "AB"); },
+         "1D 28 6B 03 00 30 41 01 1D 28 6B 03 00 30 42 02 1D 28 6B 03 00 30 43 03 1D 28 6B 03 00 30 44 04 "
+         "1D 28 6B 04 00 30 45 30 2F 1D 28 6B 03 00 30 46 01 1D 28 6B 05 00 30 50 30 41 42 1D 28 6B 03 00 30 51 30"},
         {"PDF417", [](void* h) { return ZK_Pos_PrintPDF417BarcodeUseEpsonCmd(h, 1, 2, 3, 4, 5, 1, "AB"); },
          "1D 28 6B 03 00 30 41 01 1D 28 6B 03 00 30 42 02 1D 28 6B 03 00 30 43 03 1D 28 6B 03 00 30 44 04 "
          "1D 28 6B 04 00 30 45 30 35 1D 28 6B 03 00 30 46 01 1D 28 6B 05 00 30 50 30 41 42 1D 28 6B 03 00 30 51 30"},
@@ -380,6 +387,15 @@ TEST(PosCodes, QrPictureReadsBack)
     EXPECT_EQ(ToHex(Bytes(stream.begin(), stream.begin() + 8)), "1D 76 30 00 0B 00 18 00");
     const Bytes small = m.Collected();
     EXPECT_EQ(ToHex(Bytes(small.begin(), small.begin() + 8)), "1D 76 30 00 03 00 15 00");
+    // The lowest level there is counts as L, the highest as H.
+    for (int level : {INT_MIN, INT_MAX}) {
+        m.Clear();
+        ASSERT_EQ(ZK_Pos_PrintQRCodeUseImageCmd(m.handle, "AB", -3, 4, level, 0), 1) << level;
+        const Bytes extreme = m.Collected();
+        m.Clear();
+        ASSERT_EQ(ZK_Pos_PrintQRCodeUseImageCmd(m.handle, "AB", -3, 4, level < 0 ? 1 : 4, 0), 1);
+        EXPECT_EQ(extreme, m.Collected()) << level;
+    }
     m.Clear();
     EXPECT_EQ(ZK_Pos_PrintQRCodeUseImageCmd(m.handle, "", 0, 4, 2, 0), 0);
     EXPECT_EQ(ZK_Pos_PrintQRCodeUseImageCmd(m.handle, "AB", 0, 4, 2, 3), 0);

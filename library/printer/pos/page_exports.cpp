@@ -1,7 +1,10 @@
 #include "handlecall.h"
 #include "pagelayout.h"
 #include "picturesize.h"
+#include "printercommand.h"
 #include "quillomat.h"
+
+#include <cstring>
 
 namespace {
 
@@ -12,31 +15,34 @@ int32_t LowByte(int n) { return n & 0xFF; }
 // The far corner inside a rectangle; only its low 16 bits travel, so it wraps like them.
 int LastDot(int start, int size) { return int(unsigned(start) + unsigned(size) - 1u); }
 int Inset(int value, int by) { return int(unsigned(value) + unsigned(by)); }
+int Outset(int value, int by) { return int(unsigned(value) - unsigned(by)); }
 
 // ESC $ and GS $ through their exports right before the item, stopping at the
-// first that does not go out.
-template <class Item>
-bool AtPosition(void* handle, const PagePosition& at, Item item)
+// first that does not go out. The item is built first: one that cannot go out
+// sends nothing, so the print position stays where it was.
+bool ItemAt(void* handle, PortHandle& h, const PagePosition& at, const CommandFrame& item)
 {
-    return ZK_Pos_SetHorizontalAbsolutePrintPosition(handle, at.x) == 1 &&
-           ZK_Pos_SetVerticalAbsolutePrintPosition(handle, at.y) == 1 && item() == 1;
+    return item.Ok() && ZK_Pos_SetHorizontalAbsolutePrintPosition(handle, at.x) == 1 &&
+           ZK_Pos_SetVerticalAbsolutePrintPosition(handle, at.y) == 1 && SendCommand(h.posPrinter, item);
 }
 
-// A picture draws where the positions left it; their results do not count.
-template <class Picture>
-bool PictureAt(void* handle, const PagePosition& at, Picture picture)
+// A picture draws where the positions left it; their results do not count. It is
+// converted first, like any item.
+bool PictureAt(void* handle, PortHandle& h, const PagePosition& at, const CommandFrame& picture)
 {
+    if (!picture.Ok())
+        return false;
     ZK_Pos_SetHorizontalAbsolutePrintPosition(handle, at.x);
     ZK_Pos_SetVerticalAbsolutePrintPosition(handle, at.y);
-    return picture();
+    return SendCommand(h.posPrinter, picture);
 }
 
-template <class Print>
-int DrawText(void* handle, int x, int y, const zk_wchar* text, Print print)
+int DrawText(void* handle, int x, int y, const zk_wchar* text, const char* encodingName)
 {
     return WithHandle(handle, [=](PortHandle& h) {
         PagePosition at;
-        return PlacePageText(h.layout, text, x, y, &at) && AtPosition(handle, at, [=] { return print(handle, text); });
+        return PlacePageText(h.layout, text, x, y, &at) &&
+               ItemAt(handle, h, at, VQPosPrinter::BuildTextInCharset(text, encodingName));
     });
 }
 
@@ -99,34 +105,33 @@ extern "C" ZK_API int ZK_Page_DrawText(void* handle, int x, int y, const char* t
 {
     return WithHandle(handle, [=](PortHandle& h) {
         PagePosition at;
-        return PlacePageText(h.layout, text, x, y, &at) &&
-               AtPosition(handle, at, [=] { return ZK_Pos_PrintText(handle, text); });
+        return PlacePageText(h.layout, text, x, y, &at) && ItemAt(handle, h, at, VQPosPrinter::BuildText(text));
     });
 }
 
 extern "C" ZK_API int ZK_Page_DrawTextInGBK(void* handle, int x, int y, const zk_wchar* text)
 {
-    return DrawText(handle, x, y, text, ZK_Pos_PrintTextInGBK);
+    return DrawText(handle, x, y, text, "GBK");
 }
 
 extern "C" ZK_API int ZK_Page_DrawTextInBIG5(void* handle, int x, int y, const zk_wchar* text)
 {
-    return DrawText(handle, x, y, text, ZK_Pos_PrintTextInBIG5);
+    return DrawText(handle, x, y, text, "BIG5");
 }
 
 extern "C" ZK_API int ZK_Page_DrawTextInEUCKR(void* handle, int x, int y, const zk_wchar* text)
 {
-    return DrawText(handle, x, y, text, ZK_Pos_PrintTextInEUCKR);
+    return DrawText(handle, x, y, text, "EUC-KR");
 }
 
 extern "C" ZK_API int ZK_Page_DrawTextInShiftJIS(void* handle, int x, int y, const zk_wchar* text)
 {
-    return DrawText(handle, x, y, text, ZK_Pos_PrintTextInShiftJIS);
+    return DrawText(handle, x, y, text, "SHIFT-JIS");
 }
 
 extern "C" ZK_API int ZK_Page_DrawTextInUTF8(void* handle, int x, int y, const zk_wchar* text)
 {
-    return DrawText(handle, x, y, text, ZK_Pos_PrintTextInUTF8);
+    return DrawText(handle, x, y, text, "UTF-8");
 }
 
 extern "C" ZK_API int ZK_Page_DrawBarcode(void* handle, int x, int y, int type, const char* text)
@@ -134,7 +139,8 @@ extern "C" ZK_API int ZK_Page_DrawBarcode(void* handle, int x, int y, int type, 
     return WithHandle(handle, [=](PortHandle& h) {
         PagePosition at;
         return PlacePageBarcode(h.layout, type, text, x, y, &at) &&
-               AtPosition(handle, at, [=] { return ZK_Pos_PrintBarcode(handle, type, text); });
+               ItemAt(handle, h, at,
+                      VQPosPrinter::BuildBarcode(type, reinterpret_cast<const unsigned char*>(text), std::strlen(text)));
     });
 }
 
@@ -143,7 +149,7 @@ extern "C" ZK_API int ZK_Page_DrawQRCode(void* handle, int x, int y, int version
     return WithHandle(handle, [=](PortHandle& h) {
         PagePosition at;
         return PlacePageQRCode(h.layout, version, error_level, text, x, y, &at) &&
-               AtPosition(handle, at, [=] { return ZK_Pos_PrintQRCode(handle, version, error_level, text); });
+               ItemAt(handle, h, at, VQPosPrinter::BuildQRCode(version, error_level, text));
     });
 }
 
@@ -167,8 +173,8 @@ extern "C" ZK_API int ZK_Page_DrawBox(void* handle, int x, int y, int width, int
         // A box whose frame did not go out is not drawn: the inner rectangle alone
         // would only clear the page there.
         return h.posPrinter.DrawPageRect(at.x, at.y, x1, y1, colour) &&
-               h.posPrinter.DrawPageRect(Inset(at.x, border), Inset(at.y, border), Inset(x1, -border),
-                                         Inset(y1, -border), inner);
+               h.posPrinter.DrawPageRect(Inset(at.x, border), Inset(at.y, border), Outset(x1, border),
+                                         Outset(y1, border), inner);
     });
 }
 
@@ -181,8 +187,7 @@ extern "C" ZK_API int ZK_Page_DrawRasterImageFromData(void* handle, int x, int y
         if (!data || length < 0 || !PictureSizeFromData(data, size_t(length), width, height, &w, &hh) ||
             !PlacePagePicture(h.layout, x, y, w, hh, &at))
             return false;
-        return PictureAt(handle, at,
-                         [&] { return h.posPrinter.PrintPageRasterImageFromData(data, size_t(length), w, hh, method); });
+        return PictureAt(handle, h, at, VQPosPrinter::BuildPageRasterImageFromData(data, size_t(length), w, hh, method));
     });
 }
 
@@ -194,7 +199,7 @@ extern "C" ZK_API int ZK_Page_DrawRasterImageFromFile(void* handle, int x, int y
         PagePosition at;
         if (!path || !PictureSizeFromFile(path, width, height, &w, &hh) || !PlacePagePicture(h.layout, x, y, w, hh, &at))
             return false;
-        return PictureAt(handle, at, [&] { return h.posPrinter.PrintPageRasterImageFromFile(path, w, hh, method); });
+        return PictureAt(handle, h, at, VQPosPrinter::BuildPageRasterImageFromFile(path, w, hh, method));
     });
 }
 
@@ -206,8 +211,7 @@ extern "C" ZK_API int ZK_Page_DrawRasterImageFromPixels(void* handle, int x, int
         PagePosition at;
         if (!pixels || width <= 0 || height <= 0 || !PlacePagePicture(h.layout, x, y, width, height, &at))
             return false;
-        return PictureAt(handle, at, [&] {
-            return h.posPrinter.PrintPageRasterImageFromPixels(pixels, width, height, stride, format, method);
-        });
+        return PictureAt(handle, h, at,
+                         VQPosPrinter::BuildPageRasterImageFromPixels(pixels, width, height, stride, format, method));
     });
 }

@@ -45,39 +45,69 @@ bool VQPosPrinter::DrawPageRect(int x0, int y0, int x1, int y1, int colour)
     return SendCommand(*this, frame.Byte(unsigned(colour)).Byte(0x01));
 }
 
-bool VQPosPrinter::PrintPageMonoBitmap(const unsigned char* bits, int bytesPerRow, int width, int rows)
+CommandFrame VQPosPrinter::BuildPageMonoBitmap(const unsigned char* bits, int bytesPerRow, int width, int rows)
 {
-    if (!bits)
-        return false;
-    HeapBlock clean = Own(CopyMonoBitmapFillTail(bytesPerRow, width, rows, bits, 0));
+    HeapBlock clean = Own(bits ? CopyMonoBitmapFillTail(bytesPerRow, width, rows, bits, 0) : nullptr);
     if (!clean)
-        return false;
+        return RefusedCommand();
     size_t length = 0;
     HeapBlock command = Own(BuildRasterGS8L(bytesPerRow, rows, clean.get(), &length));
-    return command && SendCommand(*this, command.get(), length);
+    if (!command)
+        return RefusedCommand();
+    CommandFrame frame(length);
+    frame.Raw(command.get(), length);
+    return frame;
+}
+
+CommandFrame VQPosPrinter::BuildPageRasterImageFromData(const unsigned char* data, size_t length, int width,
+                                                        int height, int method)
+{
+    if (!RasterGS8LFits(MonoRowBytes(width), height))
+        return RefusedCommand();
+    int bytesPerRow = 0;
+    HeapBlock bits =
+        Own(ImageDataToMonoBitmap(data, length, width, height, BinarizeMethod(method), nullptr, &bytesPerRow));
+    return BuildPageMonoBitmap(bits.get(), bytesPerRow, width, height);
+}
+
+CommandFrame VQPosPrinter::BuildPageRasterImageFromFile(const char* path, int width, int height, int method)
+{
+    if (!RasterGS8LFits(MonoRowBytes(width), height))
+        return RefusedCommand();
+    int bytesPerRow = 0;
+    HeapBlock bits = Own(ImageFileToMonoBitmap(path, width, height, BinarizeMethod(method), nullptr, &bytesPerRow));
+    return BuildPageMonoBitmap(bits.get(), bytesPerRow, width, height);
+}
+
+CommandFrame VQPosPrinter::BuildPageRasterImageFromPixels(const unsigned char* pixels, int width, int height,
+                                                          int stride, int format, int method)
+{
+    if (!RasterGS8LFits(PixelsMonoRowBytes(ImagePixelsFormat(format), width, stride), height))
+        return RefusedCommand();
+    int bytesPerRow = 0;
+    HeapBlock bits = Own(PixelsToMonoBitmap(pixels, width, height, stride, ImagePixelsFormat(format),
+                                            BinarizeMethod(method), nullptr, &bytesPerRow));
+    return BuildPageMonoBitmap(bits.get(), bytesPerRow, width, height);
+}
+
+bool VQPosPrinter::PrintPageMonoBitmap(const unsigned char* bits, int bytesPerRow, int width, int rows)
+{
+    return SendCommand(*this, BuildPageMonoBitmap(bits, bytesPerRow, width, rows));
 }
 
 bool VQPosPrinter::PrintPageRasterImageFromData(const unsigned char* data, size_t length, int width, int height,
                                                 int method)
 {
-    int bytesPerRow = 0;
-    HeapBlock bits =
-        Own(ImageDataToMonoBitmap(data, length, width, height, BinarizeMethod(method), nullptr, &bytesPerRow));
-    return bits && PrintPageMonoBitmap(bits.get(), bytesPerRow, width, height);
+    return SendCommand(*this, BuildPageRasterImageFromData(data, length, width, height, method));
 }
 
 bool VQPosPrinter::PrintPageRasterImageFromFile(const char* path, int width, int height, int method)
 {
-    int bytesPerRow = 0;
-    HeapBlock bits = Own(ImageFileToMonoBitmap(path, width, height, BinarizeMethod(method), nullptr, &bytesPerRow));
-    return bits && PrintPageMonoBitmap(bits.get(), bytesPerRow, width, height);
+    return SendCommand(*this, BuildPageRasterImageFromFile(path, width, height, method));
 }
 
 bool VQPosPrinter::PrintPageRasterImageFromPixels(const unsigned char* pixels, int width, int height, int stride,
                                                   int format, int method)
 {
-    int bytesPerRow = 0;
-    HeapBlock bits = Own(PixelsToMonoBitmap(pixels, width, height, stride, ImagePixelsFormat(format),
-                                            BinarizeMethod(method), nullptr, &bytesPerRow));
-    return bits && PrintPageMonoBitmap(bits.get(), bytesPerRow, width, height);
+    return SendCommand(*this, BuildPageRasterImageFromPixels(pixels, width, height, stride, format, method));
 }

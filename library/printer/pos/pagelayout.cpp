@@ -124,10 +124,11 @@ bool PlacePageBarcode(const PosLayoutState& layout, int type, const char* text, 
 
 int MeasurePageQRCode(int version, int errorLevel, const char* text)
 {
-    const int level = errorLevel - 1;
-    if (!text || version < 0 || version > 40 || level < QR_ECLEVEL_L || level > QR_ECLEVEL_H ||
+    // Levels 1 to 4 are L to H; checked before the shift, which could overflow.
+    if (!text || version < 0 || version > 40 || errorLevel < 1 || errorLevel > 4 ||
         std::strlen(text) > size_t(kMaxQrTextBytes))
         return 0;
+    const int level = errorLevel - 1;
     std::unique_ptr<QRcode, decltype(&QRcode_free)> code(
         QRcode_encodeString(text, version, QRecLevel(level), QR_MODE_8, 1), &QRcode_free);
     return code ? code->width : 0;

@@ -39,31 +39,49 @@ constexpr unsigned kQrCode = 0x31;
 constexpr unsigned kPdf417 = 0x30;
 constexpr int kGSv0BandRows = 24;
 constexpr int kJbigBandRows = 255;
+// 65 535 rows of lines are 8 m of paper at 8 dots a millimetre: more is a wrong count.
+constexpr int kMaxLineCount = 0xFFFF;
 
 bool CompressionKnown(int compression)
 {
     return compression >= int(RasterCompression::UNCOMPRESSED) && compression <= int(RasterCompression::JBIG);
 }
 
+// Asked before a picture is converted: one its command cannot carry is not worth it.
+bool PictureFits(int compression, int64_t bytesPerRow)
+{
+    return CompressionKnown(compression) && RasterCommandFits(RasterCompression(compression), bytesPerRow);
+}
+
 } // namespace
+
+CommandFrame VQPosPrinter::BuildBarcode(int type, const unsigned char* data, size_t length)
+{
+    if (!data)
+        return RefusedCommand();
+    CommandFrame frame(length + 4);
+    frame.Byte(0x1D).Byte(0x6B).Byte(unsigned(type)).Length8(length).Raw(data, length);
+    return frame;
+}
 
 bool VQPosPrinter::PrintBarcode(int type, const unsigned char* data, int length)
 {
-    if (!data || length < 0)
-        return false;
-    CommandFrame frame(size_t(length) + 4);
-    frame.Byte(0x1D).Byte(0x6B).Byte(unsigned(type)).Length8(size_t(length)).Raw(data, size_t(length));
-    return SendCommand(*this, frame);
+    return length >= 0 && SendCommand(*this, BuildBarcode(type, data, size_t(length)));
+}
+
+CommandFrame VQPosPrinter::BuildQRCode(int version, int errorLevel, const char* text)
+{
+    if (!text)
+        return RefusedCommand();
+    const size_t n = std::strlen(text);
+    CommandFrame frame(n + 7);
+    frame.Byte(0x1D).Byte(0x6B).Byte(0x61).Byte(unsigned(version)).Byte(unsigned(errorLevel)).Length16(n).Raw(text, n);
+    return frame;
 }
 
 bool VQPosPrinter::PrintQRCode(int version, int errorLevel, const char* text)
 {
-    if (!text)
-        return false;
-    const size_t n = std::strlen(text);
-    CommandFrame frame(n + 7);
-    frame.Byte(0x1D).Byte(0x6B).Byte(0x61).Byte(unsigned(version)).Byte(unsigned(errorLevel)).Length16(n).Raw(text, n);
-    return SendCommand(*this, frame);
+    return SendCommand(*this, BuildQRCode(version, errorLevel, text));
 }
 
 bool VQPosPrinter::PrintQRCodeUseEpsonCmd(int moduleSize, int errorLevel, const char* text)
@@ -73,8 +91,8 @@ bool VQPosPrinter::PrintQRCodeUseEpsonCmd(int moduleSize, int errorLevel, const 
     const size_t n = std::strlen(text);
     CommandFrame frame(n + 32);
     GsParenK(frame, kQrCode, 0x43, unsigned(moduleSize));
-    // Levels 1 to 4 are L, M, Q, H: 48 to 51.
-    GsParenK(frame, kQrCode, 0x45, unsigned(errorLevel + 47));
+    // Levels 1 to 4 are L, M, Q, H: 48 to 51. Only the low byte travels.
+    GsParenK(frame, kQrCode, 0x45, unsigned(errorLevel) + 47u);
     GsParenKStore(frame, kQrCode, text, n);
     GsParenKPrint(frame, kQrCode);
     return SendCommand(*this, frame);
@@ -92,7 +110,7 @@ bool VQPosPrinter::PrintPDF417BarcodeUseEpsonCmd(int columns, int rows, int modu
     GsParenK(frame, kPdf417, 0x43, unsigned(moduleWidth));
     GsParenK(frame, kPdf417, 0x44, unsigned(rowHeight));
     frame.Byte(0x1D).Byte(0x28).Byte(0x6B).Byte(0x04).Byte(0x00).Byte(kPdf417).Byte(0x45).Byte(0x30);
-    frame.Byte(unsigned(errorLevel + 48));
+    frame.Byte(unsigned(errorLevel) + 48u);
     GsParenK(frame, kPdf417, 0x46, unsigned(options));
     GsParenKStore(frame, kPdf417, text, n);
     GsParenKPrint(frame, kPdf417);
@@ -116,7 +134,7 @@ bool VQPosPrinter::PrintDoubleQRCode(int unit, int x1, int a1, int b1, const cha
 
 bool VQPosPrinter::PrintHorizontalLines(int x0, int x1, int count)
 {
-    if (count < 1)
+    if (count < 1 || count > kMaxLineCount)
         return false;
     CommandFrame frame(size_t(count) * 7);
     for (int i = 0; i < count && frame.Ok(); ++i)
@@ -218,7 +236,7 @@ bool VQPosPrinter::PrintMonoBitmap(const unsigned char* bits, int bytesPerRow, i
 bool VQPosPrinter::PrintRasterImageFromData(const unsigned char* data, size_t length, int width, int height,
                                             int method, int compression)
 {
-    if (!CompressionKnown(compression))
+    if (!PictureFits(compression, MonoRowBytes(width)))
         return false;
     int bytesPerRow = 0;
     MallocBlock bits = Owned(
@@ -228,7 +246,7 @@ bool VQPosPrinter::PrintRasterImageFromData(const unsigned char* data, size_t le
 
 bool VQPosPrinter::PrintRasterImageFromFile(const char* path, int width, int height, int method, int compression)
 {
-    if (!CompressionKnown(compression))
+    if (!PictureFits(compression, MonoRowBytes(width)))
         return false;
     int bytesPerRow = 0;
     MallocBlock bits =
@@ -239,7 +257,7 @@ bool VQPosPrinter::PrintRasterImageFromFile(const char* path, int width, int hei
 bool VQPosPrinter::PrintRasterImageFromPixels(const unsigned char* pixels, int width, int height, int stride,
                                               int format, int method, int compression)
 {
-    if (!CompressionKnown(compression))
+    if (!PictureFits(compression, PixelsMonoRowBytes(ImagePixelsFormat(format), width, stride)))
         return false;
     int bytesPerRow = 0;
     MallocBlock bits = Owned(PixelsToMonoBitmap(pixels, width, height, stride, ImagePixelsFormat(format),

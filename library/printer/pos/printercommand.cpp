@@ -8,6 +8,13 @@ unsigned CommandTimeout(const VQPrinter& printer)
     return ms < 0 ? 0u : unsigned(ms);
 }
 
+CommandFrame RefusedCommand()
+{
+    CommandFrame frame;
+    frame.Fail();
+    return frame;
+}
+
 bool SendCommand(VQPrinter& printer, const CommandFrame& frame)
 {
     return SendFrame(printer, frame, CommandTimeout(printer));

@@ -8,6 +8,8 @@
 #include <cstddef>
 
 unsigned CommandTimeout(const VQPrinter& printer);
+// A command that cannot be built: a failed frame, which SendCommand never writes.
+CommandFrame RefusedCommand();
 // A failed frame writes nothing.
 bool SendCommand(VQPrinter& printer, const CommandFrame& frame);
 // Bytes held by the caller, written without a copy; false (nothing written) for

@@ -47,14 +47,19 @@ bool FieldData(const unsigned char* data, int length)
     return data && length >= 0 && EndsAtFirstZero(data, length);
 }
 
-constexpr int kMaxPictureField = 0xFFFF;
+constexpr int64_t kMaxPictureField = 0xFFFF;
+
+// The picture commands' 16-bit fields: B x 8 dots wide, rows high.
+bool PictureFieldsFit(int64_t bytesPerRow, int64_t rows)
+{
+    return bytesPerRow * 8 <= kMaxPictureField && rows <= kMaxPictureField;
+}
 
 // The rows with the bits past the width cleared; null when the sizes do not fit the
-// picture command's 16-bit fields (B x 8 dots wide, rows high).
+// picture command's fields.
 HeapBlock PictureRows(const unsigned char* bits, int bytesPerRow, int width, int rows)
 {
-    if (!bits || bytesPerRow < 1 || rows < 1 || width < 1 || bytesPerRow > kMaxPictureField / 8 ||
-        rows > kMaxPictureField)
+    if (!bits || bytesPerRow < 1 || rows < 1 || width < 1 || !PictureFieldsFit(bytesPerRow, rows))
         return Own(nullptr);
     return Own(CopyMonoBitmapFillTail(bytesPerRow, width, rows, bits, 0));
 }
@@ -208,10 +213,12 @@ bool DrawConverted(VQLabelPrinter& printer, int x, int y, unsigned char* convert
     return printer.DrawJbigImage(x, y, bits.get(), bytesPerRow, width, height);
 }
 
-// Only plain rows and JBIG exist in the label language.
-bool LabelCompression(int compression)
+// Only plain rows and JBIG exist in the label language. Asked before a picture is
+// converted: one the command cannot carry is not worth it.
+bool LabelPictureFits(int compression, int64_t bytesPerRow, int rows)
 {
-    return compression == int(RasterCompression::UNCOMPRESSED) || compression == int(RasterCompression::JBIG);
+    return (compression == int(RasterCompression::UNCOMPRESSED) || compression == int(RasterCompression::JBIG)) &&
+           PictureFieldsFit(bytesPerRow, rows);
 }
 
 } // namespace
@@ -219,7 +226,7 @@ bool LabelCompression(int compression)
 bool VQLabelPrinter::DrawImageFromPixels(int x, int y, const unsigned char* pixels, int width, int height, int stride,
                                          int format, int method, int compression)
 {
-    if (!LabelCompression(compression))
+    if (!LabelPictureFits(compression, PixelsMonoRowBytes(ImagePixelsFormat(format), width, stride), height))
         return false;
     int bytesPerRow = 0;
     unsigned char* bits = PixelsToMonoBitmap(pixels, width, height, stride, ImagePixelsFormat(format),
@@ -230,7 +237,7 @@ bool VQLabelPrinter::DrawImageFromPixels(int x, int y, const unsigned char* pixe
 bool VQLabelPrinter::DrawImageFromData(int x, int y, int width, int height, const unsigned char* data, size_t length,
                                        int method, int compression)
 {
-    if (!LabelCompression(compression))
+    if (!LabelPictureFits(compression, MonoRowBytes(width), height))
         return false;
     int bytesPerRow = 0;
     unsigned char* bits =
@@ -241,7 +248,7 @@ bool VQLabelPrinter::DrawImageFromData(int x, int y, int width, int height, cons
 bool VQLabelPrinter::DrawImageFromFile(int x, int y, int width, int height, const char* path, int method,
                                        int compression)
 {
-    if (!LabelCompression(compression))
+    if (!LabelPictureFits(compression, MonoRowBytes(width), height))
         return false;
     int bytesPerRow = 0;
     unsigned char* bits = ImageFileToMonoBitmap(path, width, height, BinarizeMethod(method), nullptr, &bytesPerRow);

@@ -155,10 +155,23 @@ bool VQPosPrinter::PrintTextInBytes(const unsigned char* data, int length)
     return SendCommand(*this, data, size_t(length));
 }
 
-bool VQPosPrinter::PrintTextInCharset(const WChar* text, const char* encodingName)
+CommandFrame VQPosPrinter::BuildText(const char* text)
+{
+    if (!text)
+        return RefusedCommand();
+    const size_t n = std::strlen(text);
+    CommandFrame frame(n);
+    frame.Raw(text, n);
+    return frame;
+}
+
+CommandFrame VQPosPrinter::BuildTextInCharset(const WChar* text, const char* encodingName)
 {
     std::unique_ptr<char, decltype(&std::free)> converted(ConvertWideToCharset(text, encodingName), &std::free);
-    if (!converted)
-        return false;
-    return SendCommand(*this, reinterpret_cast<const unsigned char*>(converted.get()), std::strlen(converted.get()));
+    return BuildText(converted.get());
+}
+
+bool VQPosPrinter::PrintTextInCharset(const WChar* text, const char* encodingName)
+{
+    return SendCommand(*this, BuildTextInCharset(text, encodingName));
 }

@@ -4,6 +4,7 @@
 // only when every byte went out. Integer arguments travel as their low 8 bits (one
 // byte) or low 16 bits, low byte first (nL nH), so negative offsets go in two's
 // complement; the printer decides what a value outside its range does.
+#include "framebuilder.h"
 #include "textconvert.h"
 #include "vqprinter.h"
 
@@ -65,6 +66,15 @@ public:
     // The UTF-16 text converted to the encoding ("GBK", "BIG5", "EUC-KR",
     // "SHIFT-JIS", "UTF-8"); false with nothing written when it does not convert.
     bool PrintTextInCharset(const WChar* text, const char* encodingName);
+
+    // The commands of the items page mode places, built whole without writing, so that
+    // an item that cannot go out sends nothing, not even its position. A refused item
+    // is a failed frame (null text or data, a text that does not convert, data its
+    // length field cannot carry); the Print forms write exactly these bytes.
+    static CommandFrame BuildText(const char* text);
+    static CommandFrame BuildTextInCharset(const WChar* text, const char* encodingName);
+    static CommandFrame BuildBarcode(int type, const unsigned char* data, size_t length);
+    static CommandFrame BuildQRCode(int version, int errorLevel, const char* text);
     // Barcodes, QR and PDF417 codes, lines. Data that its length field cannot carry
     // is refused (false, nothing written); null data or text is refused too.
     bool PrintBarcode(int type, const unsigned char* data, int length);  // 1D 6B type n data, n <= 255
@@ -125,9 +135,17 @@ public:
     // and printed) at the current position.
     bool PrintPageMonoBitmap(const unsigned char* bits, int bytesPerRow, int width, int rows);
     // A picture (file bytes, a file, caller pixels) at width x height binarised by the
-    // method, as PrintPageMonoBitmap.
+    // method, as PrintPageMonoBitmap. A picture more than 65 535 dots wide (rounded up
+    // to whole bytes) or high is refused before it is converted.
     bool PrintPageRasterImageFromData(const unsigned char* data, size_t length, int width, int height, int method);
     bool PrintPageRasterImageFromFile(const char* path, int width, int height, int method);
     bool PrintPageRasterImageFromPixels(const unsigned char* pixels, int width, int height, int stride, int format,
                                         int method);
+    // The same commands built without writing; a failed frame when refused.
+    static CommandFrame BuildPageMonoBitmap(const unsigned char* bits, int bytesPerRow, int width, int rows);
+    static CommandFrame BuildPageRasterImageFromData(const unsigned char* data, size_t length, int width, int height,
+                                                     int method);
+    static CommandFrame BuildPageRasterImageFromFile(const char* path, int width, int height, int method);
+    static CommandFrame BuildPageRasterImageFromPixels(const unsigned char* pixels, int width, int height, int stride,
+                                                       int format, int method);
 };

@@ -1,0 +1,165 @@
+// What a caller's numbers and a file's header may ask of the picture and line exports:
+// hostile picture files print nothing on any road and every road ends; caller pixels
+// and counts beyond the limits are refused with nothing written and nothing read (the
+// sanitizer build reads the buffers below byte by byte).
+#include "boundedrun.h"
+#include "hexbytes.h"
+#include "hostilepictures.h"
+#include "memoryhandle.h"
+#include "quillomat.h"
+#include "tempdir.h"
+#include "vqmemoryio.h"
+#include "vqposprinter.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Each export a picture file reaches, each bit one that printed: receipt, page and
+// label pictures from bytes and from the file.
+int PicturePrints(void* handle, const Bytes& file, const std::string& path)
+{
+    const int length = int(file.size());
+    const unsigned char* data = file.empty() ? reinterpret_cast<const unsigned char*>("") : file.data();
+    const std::function<int()> roads[] = {
+        [&] { return ZK_Pos_PrintRasterImageFromData(handle, 0, 0, data, length, 0, 0); },
+        [&] { return ZK_Pos_PrintRasterImageFromFile(handle, 0, 0, path.c_str(), 1, 2); },
+        [&] { return ZK_Page_DrawRasterImageFromData(handle, 0, 0, 8, 0, data, length, 2); },
+        [&] { return ZK_Page_DrawRasterImageFromFile(handle, -2, -2, 0, 8, path.c_str(), 0); },
+        [&] { return ZK_Label_DrawImageFromData(handle, 0, 0, 0, 0, data, length, 1, 0); },
+        [&] { return ZK_Label_DrawImageFromFile(handle, 0, 0, 8, 8, path.c_str(), 0, 2); },
+    };
+    int printed = 0;
+    for (size_t i = 0; i < sizeof roads / sizeof roads[0]; ++i)
+        if (roads[i]() == 1)
+            printed |= 1 << i;
+    return printed;
+}
+
+TEST(PictureLimits, HostileFilesPrintNothing)
+{
+    TempDir dir;
+    const std::string path = dir / "picture";
+    for (const HostilePicture& row : HostilePictures()) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(row.file.data()), std::streamsize(row.file.size()));
+        // The child's result: the roads that printed, or 64 when bytes were written.
+        const int result = RunBounded(60, [&] {
+            MemoryHandle m(1 << 20);
+            ZK_Page_SetPageArea(m.handle, 0, 0, 384, 800);
+            m.Clear();
+            const int printed = PicturePrints(m.handle, row.file, path);
+            return printed | (m.Collected().empty() ? 0 : 64);
+        });
+        EXPECT_EQ(result, 0) << row.name;
+    }
+    // A good picture takes every road.
+    const Bytes png = NoisePng(8, 8);
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    MemoryHandle m(1 << 20);
+    ASSERT_EQ(ZK_Page_SetPageArea(m.handle, 0, 0, 384, 800), 1);
+    EXPECT_EQ(PicturePrints(m.handle, png, path), 63);
+}
+
+// A stored logo that does not decode keeps its place, empty.
+TEST(PictureLimits, HostileLogoIsAnEmptyEntry)
+{
+    for (const HostilePicture& row : HostilePictures()) {
+        const int result = RunBounded(60, [&] {
+            VQMemoryIO io;
+            io.Open(1 << 16);
+            VQPosPrinter printer(&io, 1000);
+            const unsigned char* pictures[] = {row.file.data()};
+            const size_t lengths[] = {row.file.size()};
+            return printer.DownloadNVBitImagesFromImageData(1, pictures, lengths) &&
+                           ToHex(io.GetDataPointer(), io.GetDataLength()) == "1C 71 01 00 00 00 00"
+                       ? 1
+                       : 0;
+        });
+        EXPECT_EQ(result, 1) << row.name;
+    }
+}
+
+using Call = std::function<int(void*)>;
+
+// A buffer of exactly this many bytes, so that a read past it is a heap overflow.
+struct Pixels {
+    std::vector<unsigned char> bytes;
+    explicit Pixels(size_t size, unsigned char fill = 0xFF) : bytes(size, fill) {}
+    const unsigned char* data() const { return bytes.data(); }
+};
+
+TEST(PictureLimits, CallerPixelsAndCountsBeyondTheLimits)
+{
+    const Pixels tiny(16);
+    const unsigned char* px = tiny.data();
+    unsigned char jbig[64];
+    struct Limit {
+        const char* name;
+        Call call;
+    } rows[] = {
+        // 8 x INT_MAX at 1 bit: gigabytes that are not there.
+        {"receipt, INT_MAX rows", [&](void* h) { return ZK_Pos_PrintRasterImageFromPixels(h, px, 0, 8, INT_MAX, 8, 1, 0, 0); }},
+        {"receipt, INT_MAX rows and stride",
+         [&](void* h) { return ZK_Pos_PrintRasterImageFromPixels(h, px, 0, 8, INT_MAX, INT_MAX, 1, 0, 0); }},
+        {"page, INT_MAX rows", [&](void* h) { return ZK_Page_DrawRasterImageFromPixels(h, 0, 0, px, 0, 8, INT_MAX, 8, 1, 0); }},
+        {"label, INT_MAX rows", [&](void* h) { return ZK_Label_DrawImageFromPixels(h, 0, 0, px, 0, 8, INT_MAX, 8, 1, 0, 0); }},
+        {"JBIG length, INT_MAX rows", [&](void*) { return ZK_Image_GetCompressToJBIGDataLength(px, 0, 8, INT_MAX, 8, 1, 0); }},
+        {"JBIG bytes, INT_MAX rows",
+         [&](void*) { return ZK_Image_GetCompressToJBIGDataBytes(px, 0, 8, INT_MAX, INT_MAX, 1, 0, jbig, 64); }},
+        {"JBIG length, grey 65 536 wide", [&](void*) { return ZK_Image_GetCompressToJBIGDataLength(px, 0, 65536, 1, 65536, 3, 0); }},
+        // Within the picture limits, beyond what the command's fields carry.
+        {"GS v 0, 65 536 bytes a row", [&](void* h) { return ZK_Pos_PrintRasterImageFromPixels(h, px, 0, 8, 1, 65536, 1, 0, 0); }},
+        {"JBIG bands, 65 536 dots", [&](void* h) { return ZK_Pos_PrintRasterImageFromPixels(h, px, 0, 65529, 1, 65529, 3, 0, 2); }},
+        {"GS 8 L, 65 536 dots", [&](void* h) { return ZK_Page_DrawRasterImageFromPixels(h, 0, 0, px, 0, 65529, 1, 65529, 3, 0); }},
+        {"GS 8 L, 65 536 rows", [&](void* h) { return ZK_Page_DrawRasterImageFromPixels(h, 0, 0, px, 0, 1, 65529, 1, 3, 0); }},
+        {"label, 65 536 dots", [&](void* h) { return ZK_Label_DrawImageFromPixels(h, 0, 0, px, 0, 65529, 1, 65529, 3, 0, 2); }},
+        {"label, 65 536 rows", [&](void* h) { return ZK_Label_DrawImageFromPixels(h, 0, 0, px, 0, 1, 65536, 1, 3, 0, 0); }},
+        // Counts: 65 535 rows of lines at most.
+        {"line, thickness INT_MAX", [](void* h) { return ZK_Pos_PrintHorizontalLineSpecifyThickness(h, 1, 1, INT_MAX); }},
+        {"line, thickness 65 536", [](void* h) { return ZK_Pos_PrintHorizontalLineSpecifyThickness(h, 1, 1, 65536); }},
+        {"QR picture, module INT_MAX", [](void* h) { return ZK_Pos_PrintQRCodeUseImageCmd(h, "AB", 0, INT_MAX, 1, 0); }},
+        {"QR picture, 65 536 dots a side", [](void* h) { return ZK_Pos_PrintQRCodeUseImageCmd(h, "AB", 0, 3121, 1, 0); }},
+    };
+    MemoryHandle m(1 << 20);
+    ASSERT_NE(m.handle, nullptr);
+    ASSERT_EQ(ZK_Page_SetPageArea(m.handle, 0, 0, 384, 800), 1);
+    for (const Limit& row : rows) {
+        m.Clear();
+        EXPECT_EQ(row.call(m.handle), 0) << row.name;
+        EXPECT_EQ(m.Hex(), "") << row.name;
+    }
+}
+
+TEST(PictureLimits, LargestThatFit)
+{
+    MemoryHandle m(1 << 20);
+    ASSERT_NE(m.handle, nullptr);
+    // 8 dots in 2 rows at a stride of 64: the last row is read for its one byte only.
+    const Pixels tight(65, 0);
+    Pixels bits = tight;
+    bits.bytes[0] = 0xA5;
+    bits.bytes[64] = 0x5A;
+    ASSERT_EQ(ZK_Pos_PrintRasterImageFromPixels(m.handle, bits.data(), 0, 8, 2, 64, 1, 0, 0), 1);
+    Bytes expected = HexBytes("1D 76 30 00 40 00 02 00");
+    expected.resize(8 + 128, 0);
+    expected[8] = 0xA5;
+    expected[8 + 64] = 0x5A;
+    EXPECT_EQ(m.Hex(), ToHex(expected));
+    EXPECT_GT(ZK_Image_GetCompressToJBIGDataLength(bits.data(), 0, 8, 2, 64, 2, 0), 0);
+    // 65 535 rows of lines.
+    m.Clear();
+    ASSERT_EQ(ZK_Pos_PrintHorizontalLineSpecifyThickness(m.handle, 1, 2, 65535), 1);
+    const Bytes lines = m.Collected();
+    ASSERT_EQ(lines.size(), 7u * 65535);
+    EXPECT_EQ(ToHex(Bytes(lines.end() - 7, lines.end())), "1D 27 01 01 00 02 00");
+}
+
+} // namespace
