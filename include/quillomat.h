@@ -55,6 +55,9 @@ ZK_API void* ZK_Port_OpenCom(const char* name, int baudrate, int databits, int p
 /* The same without flow control, without events and without the handshake. */
 ZK_API void* ZK_Proto_OpenCom(const char* name, int baudrate, int databits, int parity, int stopbits);
 /* TCP to host:port (low 16 bits), connect bounded by timeout_ms; local_address may be null.
+ * Once connected, the open performs the printer's handshake (the status handshake, six
+ * tries of 1 s, then the parameter request): a device that connects but does not answer
+ * it, such as a plain TCP print server, fails the open, and null comes after about 6 s.
  * A printer that closes the connection, or a send that fails (not one that times out),
  * closes the port: port-closed fires once and the handle becomes invalid. */
 ZK_API void* ZK_Port_OpenTcp(const char* local_address, const char* host, int port, int timeout_ms);

@@ -123,6 +123,7 @@ bool VQComIO_linux::BaseOpen(const char* name, int baudRate, int dataBits, int p
             ioctl(fd, TIOCEXCL);
             if (!ConfigureLine(fd, baudRate, dataBits, parity, stopBits, flowControl)) {
                 DebugOutputFormat("Serial: line settings did not apply on %s\r\n", path.c_str());
+                ioctl(fd, TIOCNXCL);
                 close(fd);
                 fd = -1;
                 errno = EINVAL;
@@ -142,6 +143,18 @@ bool VQComIO_linux::BaseOpen(const char* name, int baudRate, int dataBits, int p
         opened = false;
     }
     return opened;
+}
+
+void VQComIO_linux::BaseClose()
+{
+    // The exclusive mode lasts as long as anyone holds the tty (a pty's other side,
+    // another program): it ends with our open, or after us only root could open it.
+    {
+        DeviceUse use(*this);
+        if (use.fd >= 0)
+            ioctl(use.fd, TIOCNXCL);
+    }
+    AsyncFileIOBase_linux::BaseClose();
 }
 
 bool VQComIO_linux::SetBaudrate(int baudRate)

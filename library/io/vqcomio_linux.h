@@ -23,6 +23,8 @@ public:
     // True only when the port is open (not closing) and reads back the new speed
     // (within 2 %).
     bool SetBaudrate(int baudRate) override;
+    // Gives up the exclusive mode, then closes.
+    void BaseClose() override;
     // Reads what is queued; a port that no longer answers sets error.
     int BaseRead(unsigned char* buffer, int length, unsigned timeout) override;
     // Raw mode with the given character size, parity, stop bits and flow control

@@ -1,4 +1,5 @@
 // Debug log lines and files: format, cap, directory chain, concurrent appenders.
+#include "debugcapture.h"
 #include "debuglog.h"
 #include "debugoutput.h"
 #include "quillomat.h"
@@ -134,64 +135,87 @@ TEST(DebugLog, AppendRefusesWhatItCannotWrite)
     EXPECT_EQ(ReadFileText(dir / "f.txt"), "abcd");
 }
 
-// A shared log directory: links planted by whoever owns it are never followed, and
-// a directory that is not our own gets nothing (said once on the debug output).
-TEST(DebugLog, LinksAndForeignDirectoriesAreRefused)
+// A file only its owner reads, where a followed link would lead.
+std::string PlantSecret(const TempDir& dir)
 {
-    ASSERT_EQ(geteuid(), 0u) << "needs root to hand a directory to another user";
-    const uid_t other = 65534;
-    TempDir dir;
     const std::string secret = dir / "secret";
-    {
-        FILE* f = std::fopen(secret.c_str(), "w");
-        std::fputs("root only\n", f);
-        std::fclose(f);
-        chmod(secret.c_str(), 0600);
-    }
-    static std::string debug;
-    debug.clear();
-    SetDebugOutputSinkForTest([](const char* text) { debug += text; });
+    FILE* f = std::fopen(secret.c_str(), "w");
+    std::fputs("owner only\n", f);
+    std::fclose(f);
+    chmod(secret.c_str(), 0600);
+    return secret;
+}
+
+// A directory that is not ours alone gets no log file; the refusal names it once.
+void ExpectDirectoryRefused(const std::string& d)
+{
+    SCOPED_TRACE(d);
+    DebugCapture debug;
+    EXPECT_FALSE(WriteLogLine(d.c_str(), "fresh.txt", "", "", "%s", "one\r\n"));
+    EXPECT_FALSE(WriteLogLine(d.c_str(), "fresh.txt", "", "", "%s", "two\r\n"));
+    EXPECT_FALSE(Exists(d + "/fresh.txt"));
+    const std::string text = debug.Text();
+    EXPECT_NE(text.find(d), std::string::npos) << text;
+    EXPECT_EQ(text.find(d), text.rfind(d)) << "reported once: " << text;
+}
+
+// A shared log directory: links planted by whoever owns it are never followed, and
+// a directory that others may write to, or a link to one, gets nothing.
+TEST(DebugLog, LinksAndSharedDirectoriesAreRefused)
+{
+    TempDir dir;
+    const std::string secret = PlantSecret(dir);
 
     // Our own directory with a planted link in place of the log file.
     const std::string own = dir / "own";
     ASSERT_EQ(mkdir(own.c_str(), 0700), 0);
     ASSERT_EQ(symlink(secret.c_str(), (own + "/log.txt").c_str()), 0);
-    EXPECT_FALSE(WriteLogLine(own.c_str(), "log.txt", "", "", "%s", "line\r\n"));
-    EXPECT_FALSE(AppendToLogFile((own + "/log.txt").c_str(), "x"));
-    // A file planted under the new name by someone else.
-    const std::string planted = own + "/planted.txt";
-    close(open(planted.c_str(), O_WRONLY | O_CREAT, 0666));
-    ASSERT_EQ(chown(planted.c_str(), other, other), 0);
-    EXPECT_FALSE(AppendToLogFile(planted.c_str(), "x"));
-    EXPECT_EQ(ReadFileText(planted), "");
-    EXPECT_EQ(ReadFileText(secret), "root only\n");
-    EXPECT_EQ(debug, "") << "our own directory is not refused";
+    {
+        DebugCapture debug;
+        EXPECT_FALSE(WriteLogLine(own.c_str(), "log.txt", "", "", "%s", "line\r\n"));
+        EXPECT_FALSE(AppendToLogFile((own + "/log.txt").c_str(), "x"));
+        EXPECT_EQ(debug.Text(), "") << "our own directory is not refused";
+    }
+    EXPECT_EQ(ReadFileText(secret), "owner only\n");
 
-    // Directories that are not ours alone: owned by another user, writable by the
-    // group, or a link to our own directory.
-    const std::string foreign = dir / "foreign", shared = dir / "shared", linked = dir / "linked";
-    ASSERT_EQ(mkdir(foreign.c_str(), 0755), 0);
-    ASSERT_EQ(chown(foreign.c_str(), other, other), 0);
+    const std::string shared = dir / "shared", linked = dir / "linked";
     ASSERT_EQ(mkdir(shared.c_str(), 0700), 0);
     ASSERT_EQ(chmod(shared.c_str(), 0770), 0);
     ASSERT_EQ(symlink(own.c_str(), linked.c_str()), 0);
-    for (const std::string& d : {foreign, shared, linked}) {
-        SCOPED_TRACE(d);
-        debug.clear();
-        EXPECT_FALSE(WriteLogLine(d.c_str(), "fresh.txt", "", "", "%s", "one\r\n"));
-        EXPECT_FALSE(WriteLogLine(d.c_str(), "fresh.txt", "", "", "%s", "two\r\n"));
-        EXPECT_FALSE(Exists(d + "/fresh.txt"));
-        EXPECT_NE(debug.find(d), std::string::npos) << debug;
-        EXPECT_EQ(debug.find(d), debug.rfind(d)) << "reported once: " << debug;
-    }
-    SetDebugOutputSinkForTest(nullptr);
-    EXPECT_EQ(ReadFileText(secret), "root only\n");
+    for (const std::string& d : {shared, linked})
+        ExpectDirectoryRefused(d);
+    EXPECT_EQ(ReadFileText(secret), "owner only\n");
 
     // Our own directory still logs, to a file made by us.
     EXPECT_TRUE(WriteLogLine(own.c_str(), "new.txt", "", "", "%s", "ok\r\n"));
     struct stat st {};
     ASSERT_EQ(lstat((own + "/new.txt").c_str(), &st), 0);
     EXPECT_TRUE(S_ISREG(st.st_mode));
+}
+
+// A file planted under a new name by another user, and a directory of another user.
+TEST(DebugLog, FilesAndDirectoriesOfAnotherUserAreRefused)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to give a file and a directory to another user";
+    const uid_t other = 65534;
+    TempDir dir;
+    const std::string own = dir / "own";
+    ASSERT_EQ(mkdir(own.c_str(), 0700), 0);
+    const std::string planted = own + "/planted.txt";
+    close(open(planted.c_str(), O_WRONLY | O_CREAT, 0666));
+    ASSERT_EQ(chown(planted.c_str(), other, other), 0);
+    {
+        DebugCapture debug;
+        EXPECT_FALSE(AppendToLogFile(planted.c_str(), "x"));
+        EXPECT_EQ(debug.Text(), "") << "our own directory is not refused";
+    }
+    EXPECT_EQ(ReadFileText(planted), "");
+
+    const std::string foreign = dir / "foreign";
+    ASSERT_EQ(mkdir(foreign.c_str(), 0755), 0);
+    ASSERT_EQ(chown(foreign.c_str(), other, other), 0);
+    ExpectDirectoryRefused(foreign);
 }
 
 // "YYYYMMDDhhmmssmmm" of the local time now: ordered as the time is, within a day's

@@ -54,6 +54,20 @@ TEST(TempFolder, CreatedPrivateAndReturned)
     EXPECT_FALSE(GetTempFolderPath("quillomat", small, sizeof small));
 }
 
+// A folder that make leaves in place of ours is refused, and no ini file is made in it.
+void ExpectTempFolderRefused(const char* name, void (*make)(const std::string& path))
+{
+    SCOPED_TRACE(name);
+    TempDir dir;
+    TempSeam seam(dir.Path());
+    make(dir / "quillomat");
+    char out[260] = "";
+    EXPECT_FALSE(GetTempFolderPath("quillomat", out, sizeof out));
+    std::string ini;
+    EXPECT_FALSE(GetLibraryIniPath(&ini));
+    EXPECT_NE(ModeOf(dir / "quillomat/quillomat.ini") & S_IFMT, S_IFREG);
+}
+
 TEST(TempFolder, UnsafeFolderIsRefused)
 {
     struct Row {
@@ -65,26 +79,25 @@ TEST(TempFolder, UnsafeFolderIsRefused)
         {"group writable", [](const std::string& p) { mkdir(p.c_str(), 0700); chmod(p.c_str(), 0770); }},
         {"a link", [](const std::string& p) { mkdir((p + "-real").c_str(), 0700); symlink((p + "-real").c_str(), p.c_str()); }},
         {"a file", [](const std::string& p) { close(open(p.c_str(), O_CREAT | O_WRONLY, 0600)); }},
-        {"foreign owner", [](const std::string& p) { mkdir(p.c_str(), 0700); chown(p.c_str(), 65534, 65534); }},
     };
-    for (const Row& row : rows) {
-        if (std::string(row.name) == "foreign owner" && geteuid() != 0)
-            continue;  // only root can give a folder away
-        TempDir dir;
-        TempSeam seam(dir.Path());
-        row.make(dir / "quillomat");
-        char out[260] = "";
-        EXPECT_FALSE(GetTempFolderPath("quillomat", out, sizeof out)) << row.name;
-        std::string ini;
-        EXPECT_FALSE(GetLibraryIniPath(&ini)) << row.name;
-        EXPECT_NE(ModeOf(dir / "quillomat/quillomat.ini") & S_IFMT, S_IFREG) << row.name;
-    }
+    for (const Row& row : rows)
+        ExpectTempFolderRefused(row.name, row.make);
     // A private folder made beforehand with 0755 is ours and not writable by others.
     TempDir dir;
     TempSeam seam(dir.Path());
     mkdir((dir / "quillomat").c_str(), 0755);
     char out[260];
     EXPECT_TRUE(GetTempFolderPath("quillomat", out, sizeof out));
+}
+
+TEST(TempFolder, FolderOfAnotherUserIsRefused)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to give a folder to another user";
+    ExpectTempFolderRefused("foreign owner", [](const std::string& p) {
+        mkdir(p.c_str(), 0700);
+        chown(p.c_str(), 65534, 65534);
+    });
 }
 
 TEST(TempFolder, TempDirectoryComesFromTheEnvironmentInOrder)

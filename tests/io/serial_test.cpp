@@ -14,6 +14,7 @@
 #include <chrono>
 #include <fcntl.h>
 #include <mutex>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
@@ -260,17 +261,29 @@ TEST(SerialPort, SetBaudrateKeepsOffADescriptorBeingClosed)
     EXPECT_FALSE(com.IsOpened());
 }
 
+// The exclusive mode of the tty, as the kernel keeps it for every holder.
+int ExclusiveMode(int fd)
+{
+    int on = -1;
+    return ioctl(fd, TIOCGEXCL, &on) == 0 ? on : -1;
+}
+
 TEST(SerialPort, SecondOpenIsRefused)
 {
     FastRetries fast;
     PtyPair pty(false);
     VQComIO_linux first, second;
     ASSERT_TRUE(first.Open(pty.SlavePath().c_str(), 9600, 8, 0, 0, 0));
+    EXPECT_EQ(ExclusiveMode(pty.Slave()), 1);
     EXPECT_FALSE(second.Open(pty.SlavePath().c_str(), 9600, 8, 0, 0, 0));
     EXPECT_FALSE(second.IsOpened());
+    // The test still holds the tty: the exclusive mode must end with our close, or
+    // only root could open the port again (root is not stopped by it).
     first.Close();
+    EXPECT_EQ(ExclusiveMode(pty.Slave()), 0);
     EXPECT_TRUE(second.Open(pty.SlavePath().c_str(), 9600, 8, 0, 0, 0));
     second.Close();
+    EXPECT_EQ(ExclusiveMode(pty.Slave()), 0);
 }
 
 TEST(SerialPort, MissingPortTriesThreeTimesHalfASecondApart)

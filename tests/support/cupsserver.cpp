@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <grp.h>
 #include <spawn.h>
 #include <sstream>
 #include <sys/socket.h>
@@ -131,6 +132,9 @@ bool CupsServer::Start(std::string* error)
          << "Browsing Off\n"
          << "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
          << "<Location /admin>\n  Order allow,deny\n  Allow all\n</Location>\n";
+    // Adding queues needs a member of the system group: the user who runs the tests
+    // (root as root; the daemon runs its jobs as lp only when started as root).
+    const group* own = getgrgid(getegid());
     std::ostringstream files;
     files << "ServerRoot " << d << "\n"
           << "RequestRoot " << d << "/spool\n"
@@ -141,7 +145,7 @@ bool CupsServer::Start(std::string* error)
           << "AccessLog " << d << "/log/access_log\n"
           << "PageLog " << d << "/log/page_log\n"
           << "FileDevice Yes\n"
-          << "User lp\nGroup lp\nSystemGroup root\n";
+          << "User lp\nGroup lp\nSystemGroup " << (own ? own->gr_name : "root") << "\n";
     if (!WriteText(*dir / "cupsd.conf", conf.str()) || !WriteText(*dir / "cups-files.conf", files.str())) {
         *error = "cannot write the configuration";
         return false;
