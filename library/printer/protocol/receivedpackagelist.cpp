@@ -10,26 +10,32 @@ namespace {
 constexpr unsigned kRecheckMs = 5;
 } // namespace
 
-void ReceivedPackageList::AppendLocked(ReceivedPackage package)
+bool ReceivedPackageList::AppendLocked(ReceivedPackage package)
 {
-    if (ClaimLocked(package)) {
-        changed.notify_all();
-        return;
-    }
+    bool complete = false;
+    if (ClaimLocked(package, &complete))
+        return complete;
     bytes += package.data.size();
     packages.push_back(std::move(package));
     while (packages.size() > kMaxPackages || (bytes > kMaxBytes && packages.size() > 1)) {
         bytes -= packages.front().data.size();
         packages.pop_front();
     }
-    changed.notify_all();
+    return takeWaiters > 0;
 }
 
 void ReceivedPackageList::Append(ReceivedPackage package)
 {
-    std::lock_guard<std::mutex> lock(mutex);
-    AppendLocked(std::move(package));
+    bool wake;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        wake = AppendLocked(std::move(package));
+    }
+    if (wake)
+        WakeWaiters();
 }
+
+void ReceivedPackageList::WakeWaiters() { changed.notify_all(); }
 
 void ReceivedPackageList::Clear()
 {
@@ -105,20 +111,24 @@ bool ReceivedPackageList::WaitTake(uint16_t subCommand, uint32_t parameter, Rece
                                    unsigned timeoutMs, const std::function<bool()>& keepWaiting)
 {
     std::unique_lock<std::mutex> lock(mutex);
+    struct Waiter {
+        int& count;
+        explicit Waiter(int& c) : count(c) { ++count; }
+        ~Waiter() { --count; }
+    } waiter(takeWaiters);
     return WaitLocked(lock, timeoutMs, keepWaiting, [&] { return TakeLocked(subCommand, parameter, out); });
 }
 
-bool ReceivedPackageList::ClaimLocked(ReceivedPackage& package)
+bool ReceivedPackageList::ClaimLocked(ReceivedPackage& package, bool* complete)
 {
     for (Window* w : windows) {
-        if (w->subCommand != package.subCommand)
+        if (w->subCommand != package.subCommand || w->missing == 0)
             continue;
-        auto it = w->open.find(package.parameter);
-        if (it == w->open.end() || it->second == 0)
+        Window::Slot* slot = w->OpenSlot(package.parameter);
+        if (!slot)
             continue;
-        --it->second;
-        --w->missing;
-        w->claimed[package.parameter].push_back(std::move(package));
+        w->Arrive(*slot, package);
+        *complete = w->missing == 0;
         return true;
     }
     return false;
@@ -137,17 +147,39 @@ ReceivedPackageList::Window::~Window()
     list.windows.remove(this);
 }
 
+ReceivedPackageList::Window::Slot* ReceivedPackageList::Window::OpenSlot(uint32_t parameter)
+{
+    for (size_t i = firstOpen; i < slots.size(); ++i)
+        if (!slots[i].arrived && slots[i].parameter == parameter)
+            return &slots[i];
+    return nullptr;
+}
+
+void ReceivedPackageList::Window::Arrive(Slot& slot, ReceivedPackage& package)
+{
+    slot.arrived = true;
+    slot.package = std::move(package);
+    --missing;
+    while (firstOpen < slots.size() && slots[firstOpen].arrived)
+        ++firstOpen;
+}
+
+void ReceivedPackageList::Window::Restart()
+{
+    std::lock_guard<std::mutex> lock(list.mutex);
+    slots.clear(); // keeps the storage for the next round
+    firstOpen = 0;
+    missing = 0;
+}
+
 void ReceivedPackageList::Window::Expect(uint32_t parameter)
 {
     std::lock_guard<std::mutex> lock(list.mutex);
-    expected.push_back(parameter);
-    ReceivedPackage early;
-    if (list.TakeLocked(subCommand, parameter, &early)) {
-        claimed[parameter].push_back(std::move(early));
-        return;
-    }
-    ++open[parameter];
+    slots.push_back(Slot{parameter, false, ReceivedPackage()});
     ++missing;
+    ReceivedPackage early;
+    if (list.TakeLocked(subCommand, parameter, &early))
+        Arrive(slots.back(), early);
 }
 
 bool ReceivedPackageList::Window::Wait(unsigned timeoutMs, const std::function<bool()>& keepWaiting,
@@ -158,11 +190,9 @@ bool ReceivedPackageList::Window::Wait(unsigned timeoutMs, const std::function<b
     if (missing != 0 && !list.WaitLocked(lock, timeoutMs, keepWaiting, [this] { return missing == 0; }))
         return false;
     if (out) {
-        for (uint32_t parameter : expected) {
-            std::deque<ReceivedPackage>& q = claimed[parameter];
-            out->push_back(std::move(q.front()));
-            q.pop_front();
-        }
+        out->reserve(out->size() + slots.size());
+        for (Slot& slot : slots)
+            out->push_back(std::move(slot.package));
     }
     return true;
 }

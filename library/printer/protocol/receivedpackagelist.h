@@ -10,7 +10,6 @@
 #include <functional>
 #include <list>
 #include <mutex>
-#include <unordered_map>
 #include <vector>
 
 class ReceivedPackageList {
@@ -26,10 +25,13 @@ public:
     ReceivedPackageList(const ReceivedPackageList&) = delete;
     ReceivedPackageList& operator=(const ReceivedPackageList&) = delete;
 
-    // Appends and wakes every waiter; drops the oldest packages past the limits.
+    // Appends and wakes the waiters it concerns; drops the oldest packages past the limits.
     void Append(ReceivedPackage package);
-    // The same for a caller that already holds the guard.
-    void AppendLocked(ReceivedPackage package);
+    // The same for a caller that already holds the guard, except the wake: true when
+    // waiters must be woken (WakeWaiters, best after the guard is released, so that
+    // a waiter does not wake only to block on it).
+    bool AppendLocked(ReceivedPackage package);
+    void WakeWaiters();
     void Clear();
     size_t Count();
     size_t Bytes();
@@ -48,7 +50,8 @@ private:
 
     bool TakeLocked(uint16_t subCommand, uint32_t parameter, ReceivedPackage* out);
     // Hands the package to an open window that waits for it; false when none does.
-    bool ClaimLocked(ReceivedPackage& package);
+    // *complete tells whether that window has now got everything it expects.
+    bool ClaimLocked(ReceivedPackage& package, bool* complete);
     bool WaitLocked(std::unique_lock<std::mutex>& lock, unsigned timeoutMs, const std::function<bool()>& keepWaiting,
                     const std::function<bool()>& done);
 
@@ -57,12 +60,16 @@ private:
     std::deque<ReceivedPackage> packages;
     size_t bytes = 0;
     std::list<Window*> windows;
+    // Callers inside WaitTake: only they care about packages that enter the list.
+    int takeWaiters = 0;
 };
 
 // The replies one window of packages waits for. From Expect on, a package with the
 // window's sub-command and an expected parameter is kept for the window (once per
 // Expect) instead of entering the bounded list, so a window is never cut short by
-// the bound however many packages it holds. Lives on the waiting caller's stack.
+// the bound however many packages it holds. Its waiter is woken once, when the last
+// expected reply came. Lives on the waiting caller's stack; one window can serve the
+// rounds of a whole transfer, keeping its storage.
 class ReceivedPackageList::Window {
 public:
     Window(ReceivedPackageList& list, uint16_t subCommand);
@@ -70,6 +77,9 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
+    // Forgets what the last round expected and got: replies still to come for it
+    // then enter the list like any other package.
+    void Restart();
     // Call before the request goes out. A matching package already listed (a late
     // reply of an earlier attempt) is taken at once.
     void Expect(uint32_t parameter);
@@ -80,11 +90,20 @@ public:
 private:
     friend class ReceivedPackageList;
 
+    struct Slot {
+        uint32_t parameter;
+        bool arrived;
+        ReceivedPackage package;
+    };
+    // The first expected slot for parameter whose reply has not come yet, or null.
+    Slot* OpenSlot(uint32_t parameter);
+    void Arrive(Slot& slot, ReceivedPackage& package);
+
     ReceivedPackageList& list;
     const uint16_t subCommand;
-    std::vector<uint32_t> expected;
-    // Replies still to come per parameter, and those that came.
-    std::unordered_map<uint32_t, int> open;
-    std::unordered_map<uint32_t, std::deque<ReceivedPackage>> claimed;
+    // In the order expected; replies mostly come in that order, so the search for an
+    // open slot starts at the first one still open.
+    std::vector<Slot> slots;
+    size_t firstOpen = 0;
     size_t missing = 0;
 };
