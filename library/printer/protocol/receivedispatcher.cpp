@@ -49,22 +49,16 @@ void QueuePackage(PortHandle& h)
     // package also sees the answer.
     if (package.subCommand == 32 && package.parameter == 1)
         h.StoreChallengeAnswer(package.data.data(), package.DataLength());
-    bool wake;
-    {
-        std::lock_guard<std::mutex> lock(h.packageMutex);
-        if (package.subCommand == 32 && package.parameter == 0) {
-            // Cleared first: a shorter reply must not keep the tail of a longer one.
-            std::memset(h.deviceInfo, 0, sizeof h.deviceInfo);
-            size_t n =
-                package.data.size() < sizeof h.deviceInfo - 1 ? package.data.size() : sizeof h.deviceInfo - 1;
-            if (n)
-                std::memcpy(h.deviceInfo, package.data.data(), n);
-            h.deviceInfoTimeMs = NowMs();
-        }
-        wake = h.receivedPackages.AppendLocked(std::move(package));
+    std::lock_guard<std::mutex> lock(h.packageMutex);
+    if (package.subCommand == 32 && package.parameter == 0) {
+        // Cleared first: a shorter reply must not keep the tail of a longer one.
+        std::memset(h.deviceInfo, 0, sizeof h.deviceInfo);
+        size_t n = package.data.size() < sizeof h.deviceInfo - 1 ? package.data.size() : sizeof h.deviceInfo - 1;
+        if (n)
+            std::memcpy(h.deviceInfo, package.data.data(), n);
+        h.deviceInfoTimeMs = NowMs();
     }
-    if (wake)
-        h.receivedPackages.WakeWaiters();
+    h.receivedPackages.AppendLocked(std::move(package));
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 
 #include "clock.h"
 
-#include <chrono>
 
 namespace {
 // Longest sleep between looks at a caller's keepWaiting condition, which can
@@ -10,32 +9,25 @@ namespace {
 constexpr unsigned kRecheckMs = 5;
 } // namespace
 
-bool ReceivedPackageList::AppendLocked(ReceivedPackage package)
+void ReceivedPackageList::AppendLocked(ReceivedPackage package)
 {
-    bool complete = false;
-    if (ClaimLocked(package, &complete))
-        return complete;
+    if (ClaimLocked(package))
+        return;
     bytes += package.data.size();
     packages.push_back(std::move(package));
     while (packages.size() > kMaxPackages || (bytes > kMaxBytes && packages.size() > 1)) {
         bytes -= packages.front().data.size();
         packages.pop_front();
     }
-    return takeWaiters > 0;
+    for (WakeSignal* waiter : takeWaiters)
+        waiter->Post();
 }
 
 void ReceivedPackageList::Append(ReceivedPackage package)
 {
-    bool wake;
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        wake = AppendLocked(std::move(package));
-    }
-    if (wake)
-        WakeWaiters();
+    std::lock_guard<std::mutex> lock(mutex);
+    AppendLocked(std::move(package));
 }
-
-void ReceivedPackageList::WakeWaiters() { changed.notify_all(); }
 
 void ReceivedPackageList::Clear()
 {
@@ -79,10 +71,13 @@ bool ReceivedPackageList::Take(uint16_t subCommand, uint32_t parameter, Received
 void ReceivedPackageList::Wake()
 {
     std::lock_guard<std::mutex> lock(mutex);
-    changed.notify_all();
+    for (WakeSignal* waiter : takeWaiters)
+        waiter->Post();
+    for (Window* w : windows)
+        w->complete.Post();
 }
 
-bool ReceivedPackageList::WaitLocked(std::unique_lock<std::mutex>& lock, unsigned timeoutMs,
+bool ReceivedPackageList::WaitLocked(std::unique_lock<std::mutex>& lock, WakeSignal& signal, unsigned timeoutMs,
                                      const std::function<bool()>& keepWaiting, const std::function<bool()>& done)
 {
     MsDeadline deadline(timeoutMs);
@@ -103,23 +98,36 @@ bool ReceivedPackageList::WaitLocked(std::unique_lock<std::mutex>& lock, unsigne
         unsigned slice = deadline.Remaining();
         if (slice > kRecheckMs)
             slice = kRecheckMs;
-        changed.wait_for(lock, std::chrono::milliseconds(slice ? slice : 1));
+        lock.unlock();
+        signal.WaitAtMost(slice ? slice : 1);
+        lock.lock();
     }
 }
 
 bool ReceivedPackageList::WaitTake(uint16_t subCommand, uint32_t parameter, ReceivedPackage* out,
                                    unsigned timeoutMs, const std::function<bool()>& keepWaiting)
 {
+    WakeSignal signal;
     std::unique_lock<std::mutex> lock(mutex);
-    struct Waiter {
-        int& count;
-        explicit Waiter(int& c) : count(c) { ++count; }
-        ~Waiter() { --count; }
-    } waiter(takeWaiters);
-    return WaitLocked(lock, timeoutMs, keepWaiting, [&] { return TakeLocked(subCommand, parameter, out); });
+    takeWaiters.push_back(&signal);
+    struct Leave {
+        std::vector<WakeSignal*>& waiters;
+        WakeSignal* signal;
+        ~Leave()
+        {
+            for (auto it = waiters.begin(); it != waiters.end(); ++it) {
+                if (*it == signal) {
+                    waiters.erase(it);
+                    break;
+                }
+            }
+        }
+    } leave{takeWaiters, &signal};
+    return WaitLocked(lock, signal, timeoutMs, keepWaiting,
+                      [&] { return TakeLocked(subCommand, parameter, out); });
 }
 
-bool ReceivedPackageList::ClaimLocked(ReceivedPackage& package, bool* complete)
+bool ReceivedPackageList::ClaimLocked(ReceivedPackage& package)
 {
     for (Window* w : windows) {
         if (w->subCommand != package.subCommand || w->missing == 0)
@@ -128,7 +136,8 @@ bool ReceivedPackageList::ClaimLocked(ReceivedPackage& package, bool* complete)
         if (!slot)
             continue;
         w->Arrive(*slot, package);
-        *complete = w->missing == 0;
+        if (w->missing == 0)
+            w->complete.Post();
         return true;
     }
     return false;
@@ -170,6 +179,7 @@ void ReceivedPackageList::Window::Restart()
     slots.clear(); // keeps the storage for the next round
     firstOpen = 0;
     missing = 0;
+    complete.Reset();
 }
 
 void ReceivedPackageList::Window::Expect(uint32_t parameter)
@@ -187,7 +197,7 @@ bool ReceivedPackageList::Window::Wait(unsigned timeoutMs, const std::function<b
 {
     std::unique_lock<std::mutex> lock(list.mutex);
     // Everything may have come while the requests were still going out.
-    if (missing != 0 && !list.WaitLocked(lock, timeoutMs, keepWaiting, [this] { return missing == 0; }))
+    if (missing != 0 && !list.WaitLocked(lock, complete, timeoutMs, keepWaiting, [this] { return missing == 0; }))
         return false;
     if (out) {
         out->reserve(out->size() + slots.size());

@@ -1,10 +1,10 @@
 #pragma once
 // A handle's received protocol packages in arrival order. The receive thread
-// appends and signals; callers wait on the condition instead of polling. The
+// appends and wakes the callers it concerns; callers sleep instead of polling. The
 // list is bounded because a peer can send packages nobody asks for.
 #include "protopackage.h"
+#include "wakesignal.h"
 
-#include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <functional>
@@ -27,11 +27,8 @@ public:
 
     // Appends and wakes the waiters it concerns; drops the oldest packages past the limits.
     void Append(ReceivedPackage package);
-    // The same for a caller that already holds the guard, except the wake: true when
-    // waiters must be woken (WakeWaiters, best after the guard is released, so that
-    // a waiter does not wake only to block on it).
-    bool AppendLocked(ReceivedPackage package);
-    void WakeWaiters();
+    // The same for a caller that already holds the guard.
+    void AppendLocked(ReceivedPackage package);
     void Clear();
     size_t Count();
     size_t Bytes();
@@ -49,19 +46,18 @@ private:
     friend class Window;
 
     bool TakeLocked(uint16_t subCommand, uint32_t parameter, ReceivedPackage* out);
-    // Hands the package to an open window that waits for it; false when none does.
-    // *complete tells whether that window has now got everything it expects.
-    bool ClaimLocked(ReceivedPackage& package, bool* complete);
-    bool WaitLocked(std::unique_lock<std::mutex>& lock, unsigned timeoutMs, const std::function<bool()>& keepWaiting,
-                    const std::function<bool()>& done);
+    // Hands the package to an open window that waits for it (and wakes its waiter
+    // when that was the last reply it expected); false when none does.
+    bool ClaimLocked(ReceivedPackage& package);
+    bool WaitLocked(std::unique_lock<std::mutex>& lock, WakeSignal& signal, unsigned timeoutMs,
+                    const std::function<bool()>& keepWaiting, const std::function<bool()>& done);
 
     std::mutex& mutex;
-    std::condition_variable changed;
     std::deque<ReceivedPackage> packages;
     size_t bytes = 0;
     std::list<Window*> windows;
-    // Callers inside WaitTake: only they care about packages that enter the list.
-    int takeWaiters = 0;
+    // The callers inside WaitTake: only they care about packages that enter the list.
+    std::vector<WakeSignal*> takeWaiters;
 };
 
 // The replies one window of packages waits for. From Expect on, a package with the
@@ -106,4 +102,5 @@ private:
     std::vector<Slot> slots;
     size_t firstOpen = 0;
     size_t missing = 0;
+    WakeSignal complete;
 };
