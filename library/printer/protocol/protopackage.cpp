@@ -99,6 +99,20 @@ bool ParseProtoPackage(ProtoPackageParser& p, unsigned char c)
     return false;
 }
 
+int FeedProtoData(ProtoPackageParser& p, const unsigned char* data, int n)
+{
+    if (p.headerCount != kProtoHeaderSize || n <= 0)
+        return 0;
+    // The completing byte goes through ParseProtoPackage, which checks the package.
+    int room = int(p.DataLength()) - p.dataCount - 1;
+    if (room <= 0)
+        return 0;
+    int take = n < room ? n : room;
+    std::memcpy(p.data.data() + p.dataCount, data, size_t(take));
+    p.dataCount += take;
+    return take;
+}
+
 ReceivedPackage ReceivedPackage::FromParser(const ProtoPackageParser& parser)
 {
     ReceivedPackage r;
