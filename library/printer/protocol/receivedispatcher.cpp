@@ -224,6 +224,9 @@ void OnPortReceived(const unsigned char* data, int count, void* user)
 
 void OnPortWritten(const unsigned char* data, int count, void* user)
 {
+    // Every package of a bulk transfer passes here: nothing to do without a listener.
+    if (!PortWrittenEvents().HasCallbacks())
+        return;
     HandleReference ref(user);
     if (!ref)
         return;
