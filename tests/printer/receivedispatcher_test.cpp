@@ -149,6 +149,8 @@ TEST(ReceiveDispatcher, SameOutcomeWholeAndByteByByte)
     Bytes badData = ProtoBytes(0xFE, 46, 0, TextBytes("firmware"));
     badData.back() ^= 0x01;
     const Bytes otherCommand = ProtoBytes(0x01, 46, 0, TextBytes("abc"));
+    Bytes badHeader = ProtoBytes(0xFE, 46, 0);
+    badHeader[10] ^= 0x01;
     const Row rows[] = {
         {"status then AB", Cat({type0, TextBytes("AB")}), "41 42", "status:3/2 ", ""},
         {"plain text", TextBytes("XYZ"), "58 59 5A", "", ""},
@@ -165,6 +167,8 @@ TEST(ReceiveDispatcher, SameOutcomeWholeAndByteByByte)
          "44/256:" + ToHex(flash) + " "},
         // Not a package after all: every byte goes to the ring.
         {"package whose data check fails", badData, ToHex(badData), "", ""},
+        {"header that fails its check, then a package", Cat({badHeader, info}), ToHex(badHeader), "",
+         "32/0:56 31 2E 32 33 "},
         // A command byte no package has: the bytes reach the ring as they come.
         {"package of another command", otherCommand, ToHex(Bytes(otherCommand.begin(), otherCommand.end() - 1)), "",
          "46/0:61 62 63 "},

@@ -99,17 +99,22 @@ bool ParseProtoPackage(ProtoPackageParser& p, unsigned char c)
     return false;
 }
 
-int FeedProtoData(ProtoPackageParser& p, const unsigned char* data, int n)
+int FeedProtoRun(ProtoPackageParser& p, const unsigned char* data, int n)
 {
-    if (p.headerCount != kProtoHeaderSize || n <= 0)
+    if (p.headerCount == 0 || n <= 0)
         return 0;
-    // The completing byte goes through ParseProtoPackage, which checks the package.
-    int room = int(p.DataLength()) - p.dataCount - 1;
+    const bool inHeader = p.headerCount < kProtoHeaderSize;
+    int room = inHeader ? kProtoHeaderSize - 1 - p.headerCount : int(p.DataLength()) - p.dataCount - 1;
     if (room <= 0)
         return 0;
     int take = n < room ? n : room;
-    std::memcpy(p.data.data() + p.dataCount, data, size_t(take));
-    p.dataCount += take;
+    if (inHeader) {
+        std::memcpy(p.header + p.headerCount, data, size_t(take));
+        p.headerCount += take;
+    } else {
+        std::memcpy(p.data.data() + p.dataCount, data, size_t(take));
+        p.dataCount += take;
+    }
     return take;
 }
 

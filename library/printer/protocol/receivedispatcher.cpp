@@ -142,17 +142,18 @@ void SettleHeldBytes(PortHandle& h, RingBatch& ring, uint32_t newest, uint32_t d
         bytes.erase(bytes.begin(), bytes.begin() + long(settled));
 }
 
-// Inside the data of a package that can still be real, the bytes before the next
-// 'S' need no byte-wise look: the status parser releases them, the package keeps
-// them, and none reaches the ring before the package is judged. Returns how many of
-// the n bytes were taken so.
-int TakePackageDataRun(PortHandle& h, const unsigned char* data, int n)
+// Inside a package that can still be real, once its command byte is known, the
+// bytes before the next 'S' need no byte-wise look up to the last of its header or
+// of its data: the status parser releases them, the package keeps them, and none
+// reaches the ring before the package is judged. Returns how many of the n bytes
+// were taken so.
+int TakePackageRun(PortHandle& h, const unsigned char* data, int n)
 {
-    if (h.packageParser.headerCount != kProtoHeaderSize || PackageCandidateLength(h.packageParser) == 0)
+    if (h.packageParser.headerCount < 2 || PackageCandidateLength(h.packageParser) == 0)
         return 0;
     StatusPacketParser probe = h.statusParser;
     int run = ReleaseStatusRun(probe, data, n);
-    run = FeedProtoData(h.packageParser, data, run);
+    run = FeedProtoRun(h.packageParser, data, run);
     if (run == 0)
         return 0;
     h.statusParser = probe;
@@ -181,7 +182,7 @@ void OnPortReceived(const unsigned char* data, int count, void* user)
         SettleHeldBytes(h, ring, h.receivedPosition - 1, 0, 0);
     h.lastPackageByteMs = now;
     for (int i = 0; i < count; ++i) {
-        if (int run = TakePackageDataRun(h, data + i, count - i)) {
+        if (int run = TakePackageRun(h, data + i, count - i)) {
             i += run - 1;
             continue;
         }
