@@ -84,6 +84,8 @@ bool ReceivedPackageList::WaitLocked(std::unique_lock<std::mutex>& lock, WakeSig
     for (;;) {
         if (deadline.Expired())
             return false;
+        if (done())
+            return true;
         if (keepWaiting) {
             // Asked without the lock: it may look at the transport, which must not
             // wait for a receive thread that wants this mutex.
@@ -92,9 +94,10 @@ bool ReceivedPackageList::WaitLocked(std::unique_lock<std::mutex>& lock, WakeSig
             lock.lock();
             if (!go)
                 return false;
+            // What it waits for may have come meanwhile.
+            if (done())
+                return true;
         }
-        if (done())
-            return true;
         unsigned slice = deadline.Remaining();
         if (slice > kRecheckMs)
             slice = kRecheckMs;

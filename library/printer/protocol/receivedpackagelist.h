@@ -35,7 +35,7 @@ public:
     // Moves the oldest package with this sub-command and parameter into *out.
     bool Take(uint16_t subCommand, uint32_t parameter, ReceivedPackage* out);
     // Waits until Take succeeds. Fails once timeoutMs passed on the monotonic clock or
-    // keepWaiting returns false (asked before each look and at least every few
+    // keepWaiting returns false (asked before each sleep and at least every few
     // milliseconds).
     bool WaitTake(uint16_t subCommand, uint32_t parameter, ReceivedPackage* out, unsigned timeoutMs,
                   const std::function<bool()>& keepWaiting);
