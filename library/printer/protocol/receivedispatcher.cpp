@@ -49,16 +49,21 @@ void QueuePackage(PortHandle& h)
     // package also sees the answer.
     if (package.subCommand == 32 && package.parameter == 1)
         h.StoreChallengeAnswer(package.data.data(), package.DataLength());
-    std::lock_guard<std::mutex> lock(h.packageMutex);
-    if (package.subCommand == 32 && package.parameter == 0) {
-        // Cleared first: a shorter reply must not keep the tail of a longer one.
-        std::memset(h.deviceInfo, 0, sizeof h.deviceInfo);
-        size_t n = package.data.size() < sizeof h.deviceInfo - 1 ? package.data.size() : sizeof h.deviceInfo - 1;
-        if (n)
-            std::memcpy(h.deviceInfo, package.data.data(), n);
-        h.deviceInfoTimeMs = NowMs();
+    ReceivedPackageList::Wakes wakes(h.receivedPackages);
+    {
+        std::lock_guard<std::mutex> lock(h.packageMutex);
+        if (package.subCommand == 32 && package.parameter == 0) {
+            // Cleared first: a shorter reply must not keep the tail of a longer one.
+            std::memset(h.deviceInfo, 0, sizeof h.deviceInfo);
+            size_t n =
+                package.data.size() < sizeof h.deviceInfo - 1 ? package.data.size() : sizeof h.deviceInfo - 1;
+            if (n)
+                std::memcpy(h.deviceInfo, package.data.data(), n);
+            h.deviceInfoTimeMs = NowMs();
+        }
+        h.receivedPackages.AppendLocked(std::move(package), wakes);
     }
-    h.receivedPackages.AppendLocked(std::move(package));
+    wakes.Post();
 }
 
 } // namespace

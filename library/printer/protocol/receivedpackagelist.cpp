@@ -2,6 +2,7 @@
 
 #include "clock.h"
 
+#include <thread>
 
 namespace {
 // Longest sleep between looks at a caller's keepWaiting condition, which can
@@ -9,9 +10,34 @@ namespace {
 constexpr unsigned kRecheckMs = 5;
 } // namespace
 
-void ReceivedPackageList::AppendLocked(ReceivedPackage package)
+void ReceivedPackageList::Wakes::Add(WakeSignal& signal)
 {
-    if (ClaimLocked(package))
+    if (count == int(sizeof signals / sizeof signals[0])) {
+        signal.Post(); // more waiters than places: this one under the guard
+        return;
+    }
+    signals[count++] = &signal;
+    list.posting.fetch_add(1);
+}
+
+void ReceivedPackageList::Wakes::Post()
+{
+    for (int i = 0; i < count; ++i)
+        signals[i]->Post();
+    // Released after the posts: a waiter that saw it fall to 0 may destroy its signal.
+    list.posting.fetch_sub(count, std::memory_order_release);
+    count = 0;
+}
+
+void ReceivedPackageList::AwaitPosts() const
+{
+    while (posting.load(std::memory_order_acquire) != 0)
+        std::this_thread::yield();
+}
+
+void ReceivedPackageList::AppendLocked(ReceivedPackage package, Wakes& wakes)
+{
+    if (ClaimLocked(package, wakes))
         return;
     bytes += package.data.size();
     packages.push_back(std::move(package));
@@ -20,13 +46,17 @@ void ReceivedPackageList::AppendLocked(ReceivedPackage package)
         packages.pop_front();
     }
     for (WakeSignal* waiter : takeWaiters)
-        waiter->Post();
+        wakes.Add(*waiter);
 }
 
 void ReceivedPackageList::Append(ReceivedPackage package)
 {
-    std::lock_guard<std::mutex> lock(mutex);
-    AppendLocked(std::move(package));
+    Wakes wakes(*this);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        AppendLocked(std::move(package), wakes);
+    }
+    wakes.Post();
 }
 
 void ReceivedPackageList::Clear()
@@ -111,26 +141,32 @@ bool ReceivedPackageList::WaitTake(uint16_t subCommand, uint32_t parameter, Rece
                                    unsigned timeoutMs, const std::function<bool()>& keepWaiting)
 {
     WakeSignal signal;
-    std::unique_lock<std::mutex> lock(mutex);
-    takeWaiters.push_back(&signal);
-    struct Leave {
-        std::vector<WakeSignal*>& waiters;
-        WakeSignal* signal;
-        ~Leave()
+    // Leaves the list, then lets a post under way finish before the signal goes.
+    struct Waiting {
+        ReceivedPackageList& list;
+        WakeSignal& signal;
+        ~Waiting()
         {
-            for (auto it = waiters.begin(); it != waiters.end(); ++it) {
-                if (*it == signal) {
-                    waiters.erase(it);
-                    break;
+            {
+                std::lock_guard<std::mutex> lock(list.mutex);
+                auto& waiters = list.takeWaiters;
+                for (auto it = waiters.begin(); it != waiters.end(); ++it) {
+                    if (*it == &signal) {
+                        waiters.erase(it);
+                        break;
+                    }
                 }
             }
+            list.AwaitPosts();
         }
-    } leave{takeWaiters, &signal};
-    return WaitLocked(lock, signal, timeoutMs, keepWaiting,
-                      [&] { return TakeLocked(subCommand, parameter, out); });
+    };
+    Waiting waiting{*this, signal}; // after the lock below is released
+    std::unique_lock<std::mutex> lock(mutex);
+    takeWaiters.push_back(&signal);
+    return WaitLocked(lock, signal, timeoutMs, keepWaiting, [&] { return TakeLocked(subCommand, parameter, out); });
 }
 
-bool ReceivedPackageList::ClaimLocked(ReceivedPackage& package)
+bool ReceivedPackageList::ClaimLocked(ReceivedPackage& package, Wakes& wakes)
 {
     for (Window* w : windows) {
         if (w->subCommand != package.subCommand || w->missing == 0)
@@ -140,7 +176,7 @@ bool ReceivedPackageList::ClaimLocked(ReceivedPackage& package)
             continue;
         w->Arrive(*slot, package);
         if (w->missing == 0)
-            w->complete.Post();
+            wakes.Add(w->complete);
         return true;
     }
     return false;
@@ -155,8 +191,11 @@ ReceivedPackageList::Window::Window(ReceivedPackageList& list, uint16_t subComma
 
 ReceivedPackageList::Window::~Window()
 {
-    std::lock_guard<std::mutex> lock(list.mutex);
-    list.windows.remove(this);
+    {
+        std::lock_guard<std::mutex> lock(list.mutex);
+        list.windows.remove(this);
+    }
+    list.AwaitPosts();
 }
 
 ReceivedPackageList::Window::Slot* ReceivedPackageList::Window::OpenSlot(uint32_t parameter)

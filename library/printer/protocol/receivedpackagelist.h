@@ -5,6 +5,7 @@
 #include "protopackage.h"
 #include "wakesignal.h"
 
+#include <atomic>
 #include <cstddef>
 #include <deque>
 #include <functional>
@@ -25,10 +26,13 @@ public:
     ReceivedPackageList(const ReceivedPackageList&) = delete;
     ReceivedPackageList& operator=(const ReceivedPackageList&) = delete;
 
+    class Wakes;
+
     // Appends and wakes the waiters it concerns; drops the oldest packages past the limits.
     void Append(ReceivedPackage package);
-    // The same for a caller that already holds the guard.
-    void AppendLocked(ReceivedPackage package);
+    // The same for a caller that already holds the guard; the waiters are woken when
+    // wakes posts, best after the guard is released.
+    void AppendLocked(ReceivedPackage package, Wakes& wakes);
     void Clear();
     size_t Count();
     size_t Bytes();
@@ -48,16 +52,44 @@ private:
     bool TakeLocked(uint16_t subCommand, uint32_t parameter, ReceivedPackage* out);
     // Hands the package to an open window that waits for it (and wakes its waiter
     // when that was the last reply it expected); false when none does.
-    bool ClaimLocked(ReceivedPackage& package);
+    bool ClaimLocked(ReceivedPackage& package, Wakes& wakes);
     bool WaitLocked(std::unique_lock<std::mutex>& lock, WakeSignal& signal, unsigned timeoutMs,
                     const std::function<bool()>& keepWaiting, const std::function<bool()>& done);
 
+    // Returns once no Wakes is posting: a waiter that left the list may then destroy
+    // its signal.
+    void AwaitPosts() const;
+
     std::mutex& mutex;
+    // Signals noted by a Wakes and not yet posted.
+    std::atomic<int> posting{0};
     std::deque<ReceivedPackage> packages;
     size_t bytes = 0;
     std::list<Window*> windows;
     // The callers inside WaitTake: only they care about packages that enter the list.
     std::vector<WakeSignal*> takeWaiters;
+};
+
+// The waiters that packages appended under the guard wake, posted once the guard is
+// released: woken under it, a waiter would find it held and sleep once more on it.
+class ReceivedPackageList::Wakes {
+public:
+    explicit Wakes(ReceivedPackageList& list) : list(list) {}
+    ~Wakes() { Post(); }
+    Wakes(const Wakes&) = delete;
+    Wakes& operator=(const Wakes&) = delete;
+
+    void Post();
+
+private:
+    friend class ReceivedPackageList;
+
+    // Under the guard.
+    void Add(WakeSignal& signal);
+
+    ReceivedPackageList& list;
+    WakeSignal* signals[4];
+    int count = 0;
 };
 
 // The replies one window of packages waits for. From Expect on, a package with the
