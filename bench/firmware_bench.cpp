@@ -62,6 +62,25 @@ void BM_FirmwareUpdate(benchmark::State& state)
     ZK_Port_Close(h);
 }
 
+// A connection of the bare loops' own to the printer, without Nagle's delay as the
+// library's; -1 when it fails.
+int ConnectToPrinter()
+{
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(g_port);
+    if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        if (fd >= 0)
+            close(fd);
+        return -1;
+    }
+    int one = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    return fd;
+}
+
 bool ReadExactly(int fd, unsigned char* out, size_t n)
 {
     size_t got = 0;
@@ -81,18 +100,11 @@ bool ReadExactly(int fd, unsigned char* out, size_t n)
 // acknowledgement has arrived, with nothing in between.
 void BM_BareRequestAcknowledge(benchmark::State& state)
 {
-    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(g_port);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+    int fd = ConnectToPrinter();
+    if (fd < 0) {
         state.SkipWithError("connect failed");
-        close(fd);
         return;
     }
-    int one = 1;
-    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     const std::vector<unsigned char> image = Image();
     std::vector<unsigned char> frame(kProtoHeaderSize + kChunk);
     unsigned char ack[kProtoHeaderSize];
@@ -116,18 +128,11 @@ void BM_BareRequestAcknowledge(benchmark::State& state)
 // every 5 ms to look again.
 void BM_BareWithReceiveThread(benchmark::State& state)
 {
-    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(g_port);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+    int fd = ConnectToPrinter();
+    if (fd < 0) {
         state.SkipWithError("connect failed");
-        close(fd);
         return;
     }
-    int one = 1;
-    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     std::atomic<uint32_t> acknowledged{0};
     std::atomic<bool> stop{false};
     WakeSignal arrived;
