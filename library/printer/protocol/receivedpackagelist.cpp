@@ -22,6 +22,8 @@ void ReceivedPackageList::Wakes::Add(WakeSignal& signal)
 
 void ReceivedPackageList::Wakes::Post()
 {
+    if (count == 0)
+        return;
     for (int i = 0; i < count; ++i)
         signals[i]->Post();
     // Released after the posts: a waiter that saw it fall to 0 may destroy its signal.
