@@ -1,5 +1,6 @@
 // A firmware download of 1 MiB to the simulated printer over loopback TCP, next to
-// a bare request/acknowledge loop of the same packages over a socket of its own.
+// a bare request/acknowledge loop of the same packages over a socket of its own and
+// the same loop with a thread of its own reading the acknowledgements.
 // The printer runs in a child process, so the process CPU time measured here is
 // the library's (caller and receive thread) alone.
 //   build: cmake -S . -B build-bench -DQUILLOMAT_BUILD_BENCH=ON && cmake --build build-bench --target firmware_bench
@@ -7,6 +8,7 @@
 #include "protopackage.h"
 #include "quillomat.h"
 #include "simprinter.h"
+#include "wakesignal.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,11 +18,15 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -56,6 +62,25 @@ void BM_FirmwareUpdate(benchmark::State& state)
     ZK_Port_Close(h);
 }
 
+// A connection of the bare loops' own to the printer, without Nagle's delay as the
+// library's; -1 when it fails.
+int ConnectToPrinter()
+{
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(g_port);
+    if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        if (fd >= 0)
+            close(fd);
+        return -1;
+    }
+    int one = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    return fd;
+}
+
 bool ReadExactly(int fd, unsigned char* out, size_t n)
 {
     size_t got = 0;
@@ -75,18 +100,11 @@ bool ReadExactly(int fd, unsigned char* out, size_t n)
 // acknowledgement has arrived, with nothing in between.
 void BM_BareRequestAcknowledge(benchmark::State& state)
 {
-    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(g_port);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+    int fd = ConnectToPrinter();
+    if (fd < 0) {
         state.SkipWithError("connect failed");
-        close(fd);
         return;
     }
-    int one = 1;
-    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     const std::vector<unsigned char> image = Image();
     std::vector<unsigned char> frame(kProtoHeaderSize + kChunk);
     unsigned char ack[kProtoHeaderSize];
@@ -104,8 +122,71 @@ void BM_BareRequestAcknowledge(benchmark::State& state)
     close(fd);
 }
 
+// The same loop, but the acknowledgements are read by a second thread that wakes the
+// sender, as a receive thread does: what any design whose replies are read on their
+// own thread pays at least. The sender wakes on a signal of its own, or at least
+// every 5 ms to look again.
+void BM_BareWithReceiveThread(benchmark::State& state)
+{
+    int fd = ConnectToPrinter();
+    if (fd < 0) {
+        state.SkipWithError("connect failed");
+        return;
+    }
+    std::atomic<uint32_t> acknowledged{0};
+    std::atomic<bool> stop{false};
+    WakeSignal arrived;
+    // Blocking reads that give up after 100 ms, as the library's receive thread's.
+    timeval slice{0, 100000};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &slice, sizeof slice);
+    std::thread reader([&] {
+        unsigned char buffer[1024];
+        size_t got = 0;
+        while (!stop) {
+            ssize_t r = recv(fd, buffer, sizeof buffer, 0);
+            if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+                continue;
+            if (r <= 0)
+                break;
+            got += size_t(r);
+            acknowledged = uint32_t(got / kProtoHeaderSize);
+            arrived.Post();
+        }
+    });
+    const std::vector<unsigned char> image = Image();
+    std::vector<unsigned char> frame(kProtoHeaderSize + kChunk);
+    uint32_t sent = 0;
+    for (auto _ : state) {
+        for (size_t offset = 0; offset < image.size(); offset += kChunk) {
+            int n = BuildProtoPackage(kProtoCommandRequest, 46, uint32_t(offset), kChunk, image.data() + offset,
+                                      frame.data());
+            if (send(fd, frame.data(), size_t(n), MSG_NOSIGNAL) != n) {
+                state.SkipWithError("send failed");
+                break;
+            }
+            ++sent;
+            for (int slices = 0; acknowledged.load() < sent; ++slices) {
+                if (slices == 400) {
+                    state.SkipWithError("no acknowledgement");
+                    break;
+                }
+                arrived.WaitAtMost(5);
+            }
+        }
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kImageBytes));
+    stop = true;
+    reader.join();
+    close(fd);
+}
+
 BENCHMARK(BM_FirmwareUpdate)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->MinTime(2.0);
 BENCHMARK(BM_BareRequestAcknowledge)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->MinTime(2.0);
+BENCHMARK(BM_BareWithReceiveThread)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MeasureProcessCPUTime()

@@ -1,5 +1,6 @@
 // Every byte the status parser sees comes out exactly once, in order: released as
-// data, inside a packet (which checks), or still held at the end.
+// data, inside a packet (which checks), or still held at the end. A run that
+// ReleaseStatusRun takes is what byte-wise parsing would release byte for byte.
 #include "statuspacket.h"
 
 #include <cstddef>
@@ -13,6 +14,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<uint8_t> rebuilt;
     PrinterStatusBlock block;
     for (size_t i = 0; i < size; ++i) {
+        StatusPacketParser runParser = parser;
+        int run = ReleaseStatusRun(runParser, data + i, int(size - i));
+        if (run < 0 || size_t(run) > size - i)
+            std::abort();
+        for (int k = 0; k < run; ++k) {
+            StatusPacket p;
+            unsigned char released[kStatusPacketSize];
+            int n = -1;
+            if (ParseStatusPacket(parser, data[i + size_t(k)], &p, released, &n) || n != 1 ||
+                released[0] != data[i + size_t(k)])
+                std::abort();
+            rebuilt.push_back(released[0]);
+        }
+        if (run > 0) {
+            if (parser.count != runParser.count)
+                std::abort();
+            i += size_t(run) - 1;
+            continue;
+        }
         StatusPacket p;
         unsigned char released[kStatusPacketSize];
         int n = -1;

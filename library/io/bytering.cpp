@@ -1,5 +1,6 @@
 #include "bytering.h"
 
+#include <cstring>
 #include <new>
 
 ByteRing::ByteRing() = default;
@@ -35,6 +36,26 @@ bool ByteRing::Push(unsigned char byte)
     data[t] = byte;
     tail.store((t + 1) % size, std::memory_order_release);
     return true;
+}
+
+uint32_t ByteRing::Push(const unsigned char* bytes, uint32_t n)
+{
+    uint32_t t = tail.load(std::memory_order_relaxed);
+    uint32_t room = (head.load(std::memory_order_acquire) % size + size - t - 1) % size;
+    if (n > room)
+        n = room;
+    if (n == 0)
+        return 0;
+    if (!data) {
+        data.reset(new (std::nothrow) unsigned char[kSize]);
+        if (!data)
+            return 0;
+    }
+    uint32_t first = size - t < n ? size - t : n;
+    std::memcpy(&data[t], bytes, first);
+    std::memcpy(&data[0], bytes + first, n - first);
+    tail.store((t + n) % size, std::memory_order_release);
+    return n;
 }
 
 bool ByteRing::Pop(unsigned char* byte)

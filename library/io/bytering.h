@@ -21,6 +21,9 @@ public:
     uint32_t Count() const;
     // Producer: false (byte not stored) when the ring is full or has no storage.
     bool Push(unsigned char byte);
+    // Producer: stores as many of the n bytes as there is room for, in order, and
+    // returns that count.
+    uint32_t Push(const unsigned char* bytes, uint32_t n);
     // Consumer: false when the ring is empty.
     bool Pop(unsigned char* byte);
     // Consumer: drops up to count bytes; returns how many were dropped.

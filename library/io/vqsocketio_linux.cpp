@@ -22,6 +22,8 @@ bool VQSocketIO_linux::CreateSocket(int type)
     std::lock_guard<std::mutex> owner(ownerMutex);
     std::unique_lock<std::shared_mutex> lock(socketMutex);
     socket = fd;
+    sendTimeoutMs = -1;
+    recvTimeoutMs = -1;
     return true;
 }
 
@@ -77,10 +79,21 @@ bool VQSocketIO_linux::SetTimeoutOption(int name, int ms)
     SocketUse use(*this);
     if (use.fd < 0 || ms < 0)
         return false;
+    // Every write and every read of the receive thread sets its timeout: a socket
+    // that has it already needs no system call.
+    std::atomic<int>& current = name == SO_SNDTIMEO ? sendTimeoutMs : recvTimeoutMs;
+    if (current.load() == ms)
+        return true;
+    std::lock_guard<std::mutex> lock(timeoutMutex);
     timeval tv{};
     tv.tv_sec = ms / 1000;
     tv.tv_usec = (ms % 1000) * 1000;
-    return setsockopt(use.fd, SOL_SOCKET, name, &tv, sizeof tv) == 0;
+    if (setsockopt(use.fd, SOL_SOCKET, name, &tv, sizeof tv) != 0) {
+        current = -1;
+        return false;
+    }
+    current = ms;
+    return true;
 }
 
 bool VQSocketIO_linux::SetLinger(bool on, int seconds)

@@ -50,4 +50,9 @@ protected:
     // close shuts down without socketMutex cannot be closed and reused meanwhile.
     std::mutex ownerMutex;
     std::atomic<int> socket{-1};
+    // The send and receive timeouts the socket has now (-1: not known); set under
+    // timeoutMutex, so that the value noted is the one the socket got last.
+    std::atomic<int> sendTimeoutMs{-1};
+    std::atomic<int> recvTimeoutMs{-1};
+    std::mutex timeoutMutex;
 };

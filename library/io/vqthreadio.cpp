@@ -114,12 +114,8 @@ void VQThreadIO::ReceiveLoop()
         int n = ReadAndNotify(buffer, chunk, kReceiveTimeoutMs);
         if (n > 0) {
             // A full ring drops the rest; the received callback has seen it all.
-            for (int i = 0; i < n; ++i) {
-                if (!opened || error || readEnd || readCanceled)
-                    break;
-                if (!ring->Push(buffer[i]))
-                    break;
-            }
+            if (opened && !error && !readEnd && !readCanceled)
+                ring->Push(buffer, uint32_t(n));
         } else if (n == 0) {
             SleepOneMs();
         }

@@ -652,6 +652,34 @@ TEST(SocketIO, OptionsReachTheSocket)
     EXPECT_FALSE(plain.SetRecvBufferSize(1024));
 }
 
+int SendTimeoutMs(int fd)
+{
+    timeval tv{};
+    socklen_t len = sizeof tv;
+    getsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, &len);
+    return int(tv.tv_sec * 1000 + tv.tv_usec / 1000);
+}
+
+// The timeout a socket already has is not set again, but every write still runs
+// with its own, on a new connection too.
+TEST(SocketIO, EveryWriteHasItsOwnSendTimeout)
+{
+    TcpPrinter printer;
+    ASSERT_TRUE(printer.Ok());
+    TestTcp io;
+    const unsigned char b = 0x1B;
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(io.Open(nullptr, "127.0.0.1", printer.port, 2000)) << round;
+        Fd peer = printer.Accept();
+        for (unsigned ms : {700u, 700u, 2500u, 700u}) {
+            ASSERT_EQ(io.Write(&b, 1, ms), 1);
+            EXPECT_EQ(SendTimeoutMs(io.Fd()), int(ms)) << round;
+        }
+        peer.Reset();
+        io.Close();
+    }
+}
+
 TEST(TcpClient, ResetClosesFromTheErrorThreadAndReopens)
 {
     TcpPrinter printer;

@@ -216,6 +216,34 @@ TEST(ByteRing, KeepsOrderAndOnePlaceFree)
     EXPECT_EQ(ring.Count(), 0u);
 }
 
+// Runs pushed at once land as byte by byte pushes would: in order, across the
+// wrap, and cut where the ring is full.
+TEST(ByteRing, RunsKeepOrderAcrossTheWrapAndStopWhenFull)
+{
+    ByteRing ring;
+    EXPECT_EQ(ring.Push(nullptr, 0), 0u);
+    const Bytes run = Pattern(ByteRing::kSize + 10);
+    unsigned char b = 0;
+    for (uint32_t start : {0u, 5000u, ByteRing::kSize - 3}) {
+        SCOPED_TRACE(start);
+        ring.Clear();
+        // Moves both indices to start.
+        for (uint32_t i = 0; i < start % ByteRing::kSize; ++i) {
+            ring.Push(0);
+            ring.Pop(&b);
+        }
+        ASSERT_EQ(ring.Push(run.data(), 7000), 7000u);
+        ASSERT_EQ(ring.Push(run.data() + 7000, uint32_t(run.size()) - 7000), ByteRing::kSize - 1 - 7000);
+        EXPECT_TRUE(ring.IsFull());
+        EXPECT_EQ(ring.Push(run.data(), 1), 0u);
+        for (uint32_t i = 0; i < ByteRing::kSize - 1; ++i) {
+            ASSERT_TRUE(ring.Pop(&b));
+            ASSERT_EQ(b, run[i]) << i;
+        }
+        EXPECT_TRUE(ring.IsEmpty());
+    }
+}
+
 TEST(ThreadIO, FullRingKeepsTheFirstBytesWhileTheCallbackSeesAll)
 {
     FakeDevice dev;

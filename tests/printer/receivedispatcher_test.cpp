@@ -132,7 +132,7 @@ struct Row {
     Bytes stream;
     std::string ring;
     const char* events;
-    const char* packages;
+    std::string packages;
 };
 
 TEST(ReceiveDispatcher, SameOutcomeWholeAndByteByByte)
@@ -140,6 +140,19 @@ TEST(ReceiveDispatcher, SameOutcomeWholeAndByteByByte)
     const Bytes type0 = StatusBytes("53 01 02 03 04 05 00");
     const Bytes info = ProtoBytes(0xFE, 32, 0, TextBytes("V1.23"));
     const Bytes inner = ProtoBytes(0xFE, 46, 256, StatusBytes("53 00 00 00 00 00 05"));
+    // Long data with an 'S' in the middle and one whose eight bytes end with the
+    // package, then text.
+    Bytes flash(300);
+    for (size_t i = 0; i < flash.size(); ++i)
+        flash[i] = uint8_t(i * 7 + 1);
+    flash[150] = 0x53;
+    flash[292] = 0x53;
+    const Bytes flashReply = ProtoBytes(0xFE, 44, 256, flash);
+    Bytes badData = ProtoBytes(0xFE, 46, 0, TextBytes("firmware"));
+    badData.back() ^= 0x01;
+    const Bytes otherCommand = ProtoBytes(0x01, 46, 0, TextBytes("abc"));
+    Bytes badHeader = ProtoBytes(0xFE, 46, 0);
+    badHeader[10] ^= 0x01;
     const Row rows[] = {
         {"status then AB", Cat({type0, TextBytes("AB")}), "41 42", "status:3/2 ", ""},
         {"plain text", TextBytes("XYZ"), "58 59 5A", "", ""},
@@ -152,6 +165,15 @@ TEST(ReceiveDispatcher, SameOutcomeWholeAndByteByByte)
         {"package in list only", info, "", "", "32/0:56 31 2E 32 33 "},
         // The status parser takes a packet out of a package's data; the package keeps it.
         {"status inside package data", inner, "", "", "46/256:53 00 00 00 00 00 05 56 "},
+        {"long package data, then text", Cat({flashReply, TextBytes("Z1234567")}), ToHex(TextBytes("Z1234567")), "",
+         "44/256:" + ToHex(flash) + " "},
+        // Not a package after all: every byte goes to the ring.
+        {"package whose data check fails", badData, ToHex(badData), "", ""},
+        {"header that fails its check, then a package", Cat({badHeader, info}), ToHex(badHeader), "",
+         "32/0:56 31 2E 32 33 "},
+        // A command byte no package has: the bytes reach the ring as they come.
+        {"package of another command", otherCommand, ToHex(Bytes(otherCommand.begin(), otherCommand.end() - 1)), "",
+         "46/0:61 62 63 "},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

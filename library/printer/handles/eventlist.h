@@ -35,6 +35,7 @@ public:
             if (e.callback == callback)
                 return false;
         entries.push_back(Entry{callback, user});
+        size = entries.size();
         return true;
     }
 
@@ -48,15 +49,21 @@ public:
         for (auto it = entries.begin(); it != entries.end(); ++it) {
             if (it->callback == callback) {
                 entries.erase(it);
+                size = entries.size();
                 return true;
             }
         }
         return false;
     }
 
+    // False while the list is empty: an event nobody listens to needs no lock.
+    bool HasCallbacks() const { return size.load() != 0; }
+
     template <typename... Args>
     void Fire(Args... args)
     {
+        if (!HasCallbacks())
+            return;
         // A callback that causes the same event again (a write from a written
         // callback) runs the list again on this thread; the outer fire holds the lock.
         if (FiringHere()) {
@@ -96,6 +103,7 @@ private:
 
     std::mutex mutex;
     std::list<Entry> entries;
+    std::atomic<size_t> size{0};
     std::atomic<std::thread::id> firingThread{};
 };
 

@@ -4,12 +4,14 @@
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <new>
 #include <thread>
 
 namespace {
 
 constexpr unsigned kRecvPackageBytes = 256;
+constexpr unsigned kSmallFrameData = 1024;
 constexpr auto kRetryPause = std::chrono::milliseconds(100);
 
 bool ChunkValid(unsigned chunk) { return chunk >= 1 && chunk <= kProtoMaxData; }
@@ -70,6 +72,71 @@ uint64_t RunWindows(const ProtoLink& link, const char* tag, uint64_t total, uint
     return done;
 }
 
+// The rounds of one transfer share one window, so its storage is taken once.
+bool SendWindow(ReceivedPackageList::Window& window, const ProtoLink& link, uint8_t command, uint16_t subCommand,
+                uint32_t start, uint32_t length, const unsigned char* data, unsigned chunk, unsigned writeMs,
+                unsigned replyMs, std::vector<ReceivedPackage>* acks)
+{
+    if (!ChunkValid(chunk) || (length && !data))
+        return false;
+    // Restarted before the first package goes out: acknowledgements are kept for
+    // the window as they arrive, however many packages it holds.
+    window.Restart();
+    uint32_t offset = 0;
+    while (offset < length && IsProtoWorkable(link)) {
+        uint32_t n = length - offset < chunk ? length - offset : chunk;
+        uint32_t parameter = start + offset;
+        window.Expect(parameter);
+        if (!SendProtoPackage(link, command, subCommand, parameter, uint16_t(n), data + offset, writeMs))
+            return false;
+        offset += n;
+    }
+    if (offset < length)
+        return false;
+    if (acks)
+        acks->clear();
+    return window.Wait(replyMs, [&link] { return IsProtoWorkable(link); }, acks);
+}
+
+bool SendWindowWithRetry(ReceivedPackageList::Window& window, const ProtoLink& link, uint8_t command,
+                         uint16_t subCommand, uint32_t start, uint32_t length, const unsigned char* data,
+                         unsigned chunk, unsigned writeMs, unsigned replyMs, std::vector<ReceivedPackage>* acks,
+                         int tries)
+{
+    return Retry(link, tries, [&] {
+        return SendWindow(window, link, command, subCommand, start, length, data, chunk, writeMs, replyMs, acks);
+    });
+}
+
+bool RecvWindow(ReceivedPackageList::Window& window, const ProtoLink& link, uint8_t command, uint16_t subCommand,
+                uint32_t start, uint32_t length, unsigned writeMs, unsigned replyMs,
+                std::vector<ReceivedPackage>* replies)
+{
+    window.Restart();
+    uint32_t offset = 0;
+    while (offset < length && IsProtoWorkable(link)) {
+        uint32_t parameter = start + offset;
+        window.Expect(parameter);
+        if (!SendProtoPackage(link, command, subCommand, parameter, 0, nullptr, writeMs))
+            return false;
+        offset = length - offset < kRecvPackageBytes ? length : offset + kRecvPackageBytes;
+    }
+    if (offset < length)
+        return false;
+    if (replies)
+        replies->clear();
+    return window.Wait(replyMs, [&link] { return IsProtoWorkable(link); }, replies);
+}
+
+bool RecvWindowWithRetry(ReceivedPackageList::Window& window, const ProtoLink& link, uint8_t command,
+                         uint16_t subCommand, uint32_t start, uint32_t length, unsigned writeMs, unsigned replyMs,
+                         std::vector<ReceivedPackage>* replies, int tries)
+{
+    return Retry(link, tries, [&] {
+        return RecvWindow(window, link, command, subCommand, start, length, writeMs, replyMs, replies);
+    });
+}
+
 } // namespace
 
 bool IsProtoWorkable(const ProtoLink& link)
@@ -82,13 +149,18 @@ bool SendProtoPackage(const ProtoLink& link, uint8_t command, uint16_t subComman
 {
     if (!link.io || (n && !data))
         return false;
-    try {
-        std::vector<unsigned char> frame(kProtoHeaderSize + size_t(n));
-        int length = BuildProtoPackage(command, subCommand, parameter, n, data, frame.data());
-        return link.io->Write(frame.data(), length, writeMs) == length;
-    } catch (const std::bad_alloc&) {
-        return false; // nothing written
+    // The frames of bulk transfers fit on the stack; only larger ones take the heap.
+    unsigned char small[kProtoHeaderSize + kSmallFrameData];
+    std::unique_ptr<unsigned char[]> large;
+    unsigned char* frame = small;
+    if (n > kSmallFrameData) {
+        large.reset(new (std::nothrow) unsigned char[kProtoHeaderSize + size_t(n)]);
+        if (!large)
+            return false; // nothing written
+        frame = large.get();
     }
+    int length = BuildProtoPackage(command, subCommand, parameter, n, data, frame);
+    return link.io->Write(frame, length, writeMs) == length;
 }
 
 void ClearReceivedPackages(const ProtoLink& link)
@@ -127,36 +199,21 @@ bool SendDataWindow(const ProtoLink& link, uint8_t command, uint16_t subCommand,
                     const unsigned char* data, unsigned chunk, unsigned writeMs, unsigned replyMs,
                     std::vector<ReceivedPackage>* acks)
 {
-    if (!ChunkValid(chunk) || (length && !data) || !link.packages)
+    if (!link.packages)
         return false;
-    // Opened before the first package goes out: acknowledgements are kept for the
-    // window as they arrive, however many packages it holds.
     ReceivedPackageList::Window window(*link.packages, subCommand);
-    uint32_t offset = 0;
-    while (offset < length && IsProtoWorkable(link)) {
-        uint32_t n = length - offset < chunk ? length - offset : chunk;
-        uint32_t parameter = start + offset;
-        window.Expect(parameter);
-        if (!SendProtoPackage(link, command, subCommand, parameter, uint16_t(n), data + offset, writeMs))
-            return false;
-        offset += n;
-    }
-    if (offset < length)
-        return false;
-    if (acks)
-        acks->clear();
-    return window.Wait(replyMs, [&link] { return IsProtoWorkable(link); }, acks);
+    return SendWindow(window, link, command, subCommand, start, length, data, chunk, writeMs, replyMs, acks);
 }
 
 bool SendDataWindowWithRetry(const ProtoLink& link, uint8_t command, uint16_t subCommand, uint32_t start,
                              uint32_t length, const unsigned char* data, unsigned chunk, unsigned writeMs,
                              unsigned replyMs, std::vector<ReceivedPackage>* acks, int tries)
 {
-    if (!ChunkValid(chunk))
+    if (!ChunkValid(chunk) || !link.packages)
         return false;
-    return Retry(link, tries, [&] {
-        return SendDataWindow(link, command, subCommand, start, length, data, chunk, writeMs, replyMs, acks);
-    });
+    ReceivedPackageList::Window window(*link.packages, subCommand);
+    return SendWindowWithRetry(window, link, command, subCommand, start, length, data, chunk, writeMs, replyMs, acks,
+                               tries);
 }
 
 bool RecvDataWindow(const ProtoLink& link, uint8_t command, uint16_t subCommand, uint32_t start, uint32_t length,
@@ -165,28 +222,17 @@ bool RecvDataWindow(const ProtoLink& link, uint8_t command, uint16_t subCommand,
     if (!link.packages)
         return false;
     ReceivedPackageList::Window window(*link.packages, subCommand);
-    uint32_t offset = 0;
-    while (offset < length && IsProtoWorkable(link)) {
-        uint32_t parameter = start + offset;
-        window.Expect(parameter);
-        if (!SendProtoPackage(link, command, subCommand, parameter, 0, nullptr, writeMs))
-            return false;
-        offset = length - offset < kRecvPackageBytes ? length : offset + kRecvPackageBytes;
-    }
-    if (offset < length)
-        return false;
-    if (replies)
-        replies->clear();
-    return window.Wait(replyMs, [&link] { return IsProtoWorkable(link); }, replies);
+    return RecvWindow(window, link, command, subCommand, start, length, writeMs, replyMs, replies);
 }
 
 bool RecvDataWindowWithRetry(const ProtoLink& link, uint8_t command, uint16_t subCommand, uint32_t start,
                              uint32_t length, unsigned writeMs, unsigned replyMs,
                              std::vector<ReceivedPackage>* replies, int tries)
 {
-    return Retry(link, tries, [&] {
-        return RecvDataWindow(link, command, subCommand, start, length, writeMs, replyMs, replies);
-    });
+    if (!link.packages)
+        return false;
+    ReceivedPackageList::Window window(*link.packages, subCommand);
+    return RecvWindowWithRetry(window, link, command, subCommand, start, length, writeMs, replyMs, replies, tries);
 }
 
 bool WritePackagesWithProgress(const ProtoLink& link, uint8_t command, uint16_t subCommand, uint32_t start,
@@ -202,12 +248,13 @@ bool WritePackagesWithProgress(const ProtoLink& link, uint8_t command, uint16_t 
     if (!IsProtoWorkable(link))
         return false;
     const uint64_t windowBytes = uint64_t(chunk) * packagesPerWindow;
+    ReceivedPackageList::Window window(*link.packages, subCommand);
     uint64_t done = RunWindows(link, "WriteData", total, windowBytes, cancel, progress, user,
-                               [&](uint64_t at, uint32_t window) -> uint64_t {
-                                   bool sent = SendDataWindowWithRetry(link, command, subCommand, uint32_t(start + at),
-                                                                       window, data + at, chunk, writeMs, replyMs,
-                                                                       nullptr, tries);
-                                   return sent ? window : 0;
+                               [&](uint64_t at, uint32_t bytes) -> uint64_t {
+                                   bool sent = SendWindowWithRetry(window, link, command, subCommand,
+                                                                   uint32_t(start + at), bytes, data + at, chunk,
+                                                                   writeMs, replyMs, nullptr, tries);
+                                   return sent ? bytes : 0;
                                });
     return done == total;
 }
@@ -222,12 +269,14 @@ ReceivedPackage ReadDataWindows(const ProtoLink& link, uint8_t command, uint16_t
     if (total == 0 || packagesPerWindow == 0 || !IsProtoWorkable(link))
         return result;
     const uint64_t windowBytes = uint64_t(packagesPerWindow) * kRecvPackageBytes;
+    ReceivedPackageList::Window window(*link.packages, subCommand);
+    std::vector<ReceivedPackage> replies;
     // A printer may send more than asked: the loop ends once done reaches total.
     RunWindows(link, "ReadData", total, windowBytes, cancel, progress, user,
-               [&](uint64_t at, uint32_t window) -> uint64_t {
-                   std::vector<ReceivedPackage> replies;
-                   RecvDataWindowWithRetry(link, command, subCommand, uint32_t(start + at), window, writeMs, replyMs,
-                                           &replies, tries);
+               [&](uint64_t at, uint32_t bytes) -> uint64_t {
+                   replies.clear();
+                   RecvWindowWithRetry(window, link, command, subCommand, uint32_t(start + at), bytes, writeMs,
+                                       replyMs, &replies, tries);
                    uint64_t got = 0;
                    for (const ReceivedPackage& r : replies) {
                        result.data.insert(result.data.end(), r.data.begin(), r.data.end());

@@ -99,6 +99,25 @@ bool ParseProtoPackage(ProtoPackageParser& p, unsigned char c)
     return false;
 }
 
+int FeedProtoRun(ProtoPackageParser& p, const unsigned char* data, int n)
+{
+    if (p.headerCount == 0 || n <= 0)
+        return 0;
+    const bool inHeader = p.headerCount < kProtoHeaderSize;
+    int room = inHeader ? kProtoHeaderSize - 1 - p.headerCount : int(p.DataLength()) - p.dataCount - 1;
+    if (room <= 0)
+        return 0;
+    int take = n < room ? n : room;
+    if (inHeader) {
+        std::memcpy(p.header + p.headerCount, data, size_t(take));
+        p.headerCount += take;
+    } else {
+        std::memcpy(p.data.data() + p.dataCount, data, size_t(take));
+        p.dataCount += take;
+    }
+    return take;
+}
+
 ReceivedPackage ReceivedPackage::FromParser(const ProtoPackageParser& parser)
 {
     ReceivedPackage r;

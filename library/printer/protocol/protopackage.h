@@ -58,6 +58,12 @@ struct ProtoPackageParser {
 // parser's buffers until Reset (a byte fed after completion starts afresh).
 bool ParseProtoPackage(ProtoPackageParser& parser, unsigned char c);
 
+// Stores the leading bytes that go on with the package being read without
+// completing its header or its data, as ParseProtoPackage would one by one, and
+// returns how many it took: 0 outside a package and for the bytes that complete a
+// header or a package, which ParseProtoPackage checks.
+int FeedProtoRun(ProtoPackageParser& parser, const unsigned char* data, int n);
+
 // After a header that failed its check: keeps the header from the next 0x03 that
 // can start a valid header, or empties it.
 void ResyncProtoHeader(ProtoPackageParser& parser);

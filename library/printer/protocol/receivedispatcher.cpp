@@ -49,16 +49,21 @@ void QueuePackage(PortHandle& h)
     // package also sees the answer.
     if (package.subCommand == 32 && package.parameter == 1)
         h.StoreChallengeAnswer(package.data.data(), package.DataLength());
-    std::lock_guard<std::mutex> lock(h.packageMutex);
-    if (package.subCommand == 32 && package.parameter == 0) {
-        // Cleared first: a shorter reply must not keep the tail of a longer one.
-        std::memset(h.deviceInfo, 0, sizeof h.deviceInfo);
-        size_t n = package.data.size() < sizeof h.deviceInfo - 1 ? package.data.size() : sizeof h.deviceInfo - 1;
-        if (n)
-            std::memcpy(h.deviceInfo, package.data.data(), n);
-        h.deviceInfoTimeMs = NowMs();
+    ReceivedPackageList::Wakes wakes(h.receivedPackages);
+    {
+        std::lock_guard<std::mutex> lock(h.packageMutex);
+        if (package.subCommand == 32 && package.parameter == 0) {
+            // Cleared first: a shorter reply must not keep the tail of a longer one.
+            std::memset(h.deviceInfo, 0, sizeof h.deviceInfo);
+            size_t n =
+                package.data.size() < sizeof h.deviceInfo - 1 ? package.data.size() : sizeof h.deviceInfo - 1;
+            if (n)
+                std::memcpy(h.deviceInfo, package.data.data(), n);
+            h.deviceInfoTimeMs = NowMs();
+        }
+        h.receivedPackages.AppendLocked(std::move(package), wakes);
     }
-    h.receivedPackages.AppendLocked(std::move(package));
+    wakes.Post();
 }
 
 } // namespace
@@ -97,24 +102,74 @@ bool InLastBytes(uint32_t position, uint32_t newest, uint32_t length)
     return uint32_t(newest - position) < length;
 }
 
+// Bytes bound for the data ring, pushed under one lock per chunk (and before each
+// status event, whose callback may read the ring) instead of one per byte.
+class RingBatch {
+public:
+    explicit RingBatch(PortHandle& h) : h(h) {}
+    ~RingBatch() { Flush(); }
+    RingBatch(const RingBatch&) = delete;
+    RingBatch& operator=(const RingBatch&) = delete;
+
+    void Add(unsigned char c)
+    {
+        if (count == sizeof bytes)
+            Flush();
+        bytes[count++] = c;
+    }
+    void Flush()
+    {
+        if (count == 0)
+            return;
+        std::lock_guard<std::mutex> lock(h.dataRingMutex);
+        h.dataRing.Push(bytes, uint32_t(count)); // a full ring drops the rest
+        count = 0;
+    }
+
+private:
+    PortHandle& h;
+    unsigned char bytes[1024];
+    size_t count = 0;
+};
+
 // Held bytes of a completed package (the last `dropped` bytes) are dropped, those of
 // the package still being read (the last `held`) stay, the rest go to the ring.
-void SettleHeldBytes(PortHandle& h, uint32_t newest, uint32_t dropped, uint32_t held)
+void SettleHeldBytes(PortHandle& h, RingBatch& ring, uint32_t newest, uint32_t dropped, uint32_t held)
 {
     auto& bytes = h.heldRingBytes;
     size_t settled = 0;
     while (settled < bytes.size() && !InLastBytes(bytes[settled].position, newest, dropped) &&
            !InLastBytes(bytes[settled].position, newest, held))
-        ++settled;
-    if (settled > 0) {
-        std::lock_guard<std::mutex> lock(h.dataRingMutex);
-        for (size_t k = 0; k < settled; ++k)
-            h.dataRing.Push(bytes[k].byte); // a full ring drops the byte
-    }
+        ring.Add(bytes[settled++].byte);
     if (dropped > 0)
         bytes.clear();
     else if (settled > 0)
         bytes.erase(bytes.begin(), bytes.begin() + long(settled));
+}
+
+// Inside a package that can still be real, once its command byte is known, the
+// bytes before the next 'S' need no byte-wise look up to the last of its header or
+// of its data: the status parser releases them, the package keeps them, and none
+// reaches the ring before the package is judged. Returns how many of the n bytes
+// were taken so.
+int TakePackageRun(PortHandle& h, const unsigned char* data, int n)
+{
+    if (h.packageParser.headerCount < 2 || PackageCandidateLength(h.packageParser) == 0)
+        return 0;
+    StatusPacketParser probe = h.statusParser;
+    int run = ReleaseStatusRun(probe, data, n);
+    run = FeedProtoRun(h.packageParser, data, run);
+    if (run == 0)
+        return 0;
+    h.statusParser = probe;
+    const uint32_t first = h.receivedPosition;
+    h.receivedPosition += uint32_t(run);
+    try {
+        for (int k = 0; k < run; ++k)
+            h.heldRingBytes.push_back({first + uint32_t(k), data[k]});
+    } catch (const std::bad_alloc&) {
+    }
+    return run;
 }
 
 } // namespace
@@ -125,19 +180,26 @@ void OnPortReceived(const unsigned char* data, int count, void* user)
     if (!ref || !data || count <= 0)
         return;
     PortHandle& h = *ref.get();
+    RingBatch ring(h);
     const uint64_t now = MonotonicMs();
     ResyncPackageParser(h, now);
     if (h.packageParser.headerCount == 0 && !h.heldRingBytes.empty())
-        SettleHeldBytes(h, h.receivedPosition - 1, 0, 0);
+        SettleHeldBytes(h, ring, h.receivedPosition - 1, 0, 0);
     h.lastPackageByteMs = now;
     for (int i = 0; i < count; ++i) {
+        if (int run = TakePackageRun(h, data + i, count - i)) {
+            i += run - 1;
+            continue;
+        }
         const unsigned char c = data[i];
         const uint32_t position = h.receivedPosition++;
         StatusPacket packet;
         unsigned char released[kStatusPacketSize];
         int n = 0;
-        if (ParseStatusPacket(h.statusParser, c, &packet, released, &n))
+        if (ParseStatusPacket(h.statusParser, c, &packet, released, &n)) {
+            ring.Flush();
             ApplyAndFire(h, user, packet);
+        }
         // The released bytes are the ones just before those the status parser keeps.
         const uint32_t firstReleased = position - uint32_t(h.statusParser.count) - uint32_t(n) + 1;
         try {
@@ -155,18 +217,22 @@ void OnPortReceived(const unsigned char* data, int count, void* user)
                 h.packageParser.Reset();
             }
         }
-        SettleHeldBytes(h, position, dropped, PackageCandidateLength(h.packageParser));
+        SettleHeldBytes(h, ring, position, dropped, PackageCandidateLength(h.packageParser));
     }
     // A datagram carries whole packages: what it left unfinished is no package.
     if (h.portConfiguration.IsType(PortType::UDP) && h.packageParser.headerCount != 0) {
         h.packageParser.Reset();
-        SettleHeldBytes(h, h.receivedPosition - 1, 0, 0);
+        SettleHeldBytes(h, ring, h.receivedPosition - 1, 0, 0);
     }
+    ring.Flush();
     FirePortReceivedEvent(user, data, count);
 }
 
 void OnPortWritten(const unsigned char* data, int count, void* user)
 {
+    // Every package of a bulk transfer passes here: nothing to do without a listener.
+    if (!PortWrittenEvents().HasCallbacks())
+        return;
     HandleReference ref(user);
     if (!ref)
         return;

@@ -51,6 +51,17 @@ bool ParseStatusPacket(StatusPacketParser& parser, unsigned char c, StatusPacket
     return false;
 }
 
+int ReleaseStatusRun(StatusPacketParser& parser, const unsigned char* data, int n)
+{
+    if ((parser.count > 0 && parser.count < kStatusPacketSize) || n <= 0)
+        return 0;
+    const void* start = std::memchr(data, kStatusPacketStart, size_t(n));
+    int run = start ? int(static_cast<const unsigned char*>(start) - data) : n;
+    if (run > 0)
+        parser.count = 0;
+    return run;
+}
+
 StatusEvent ApplyStatusPacket(PrinterStatusBlock& s, const StatusPacket& p, uint64_t nowMs)
 {
     const unsigned char* b = p.bytes;

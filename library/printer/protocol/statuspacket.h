@@ -39,6 +39,11 @@ struct StatusPacketParser {
 bool ParseStatusPacket(StatusPacketParser& parser, unsigned char c, StatusPacket* packet,
                        unsigned char released[kStatusPacketSize], int* releasedCount);
 
+// How many leading bytes the parser releases at once, as ParseStatusPacket would one
+// by one: the bytes before the next packet start while no packet is being collected,
+// else 0.
+int ReleaseStatusRun(StatusPacketParser& parser, const unsigned char* data, int n);
+
 // Moves the buffer to the next position that can start a packet; returns the new
 // count. The bytes before that position are the caller's to release.
 int ResyncStatusPacket(unsigned char* buffer, int n);
