@@ -179,7 +179,7 @@ bool OwnReaderSize(const unsigned char* data, size_t length, PictureSize* size)
     return true;
 }
 
-bool ReportSize(const PictureSize& size, int* bitsPerPixel, int* width, int* height)
+void ReportSize(const PictureSize& size, int* bitsPerPixel, int* width, int* height)
 {
     if (bitsPerPixel)
         *bitsPerPixel = size.bits;
@@ -187,7 +187,6 @@ bool ReportSize(const PictureSize& size, int* bitsPerPixel, int* width, int* hei
         *width = size.width;
     if (height)
         *height = size.height;
-    return true;
 }
 
 using RgbPicture = std::unique_ptr<unsigned char, void (*)(void*)>;
@@ -367,13 +366,15 @@ bool ImageSizeFromData(const unsigned char* data, size_t length, int* bitsPerPix
 {
     PictureSize size;
     if (!OwnReaderSize(data, length, &size)) {
-        // Only stb's whole decode tells whether a PNG or JPEG is whole.
+        // Only stb's decode tells whether a PNG or JPEG is whole, and its header leaves
+        // out the alpha that a PNG's transparency chunk adds.
         int components = 0;
         if (!DecodeWithStb(data, length, &size.width, &size.height, &components))
             return false;
         size.bits = components * 8;
     }
-    return ReportSize(size, bitsPerPixel, width, height);
+    ReportSize(size, bitsPerPixel, width, height);
+    return true;
 }
 
 bool ImageSizeFromFile(const char* path, int* bitsPerPixel, int* width, int* height)
@@ -384,24 +385,22 @@ bool ImageSizeFromFile(const char* path, int* bitsPerPixel, int* width, int* hei
     return ImageSizeFromData(bytes.data(), bytes.size(), bitsPerPixel, width, height);
 }
 
-bool ImageHeaderSizeFromData(const unsigned char* data, size_t length, int* bitsPerPixel, int* width, int* height)
+bool ImageHeaderSizeFromData(const unsigned char* data, size_t length, int* width, int* height)
 {
     PictureSize size;
-    if (!OwnReaderSize(data, length, &size)) {
-        int components = 0;
-        if (!StbHeader(data, length, &size.width, &size.height, &components))
-            return false;
-        size.bits = components * 8;
-    }
-    return ReportSize(size, bitsPerPixel, width, height);
+    int components = 0;
+    if (!OwnReaderSize(data, length, &size) && !StbHeader(data, length, &size.width, &size.height, &components))
+        return false;
+    ReportSize(size, nullptr, width, height);
+    return true;
 }
 
-bool ImageHeaderSizeFromFile(const char* path, int* bitsPerPixel, int* width, int* height)
+bool ImageHeaderSizeFromFile(const char* path, int* width, int* height)
 {
     std::vector<unsigned char> bytes;
     if (!ReadWholeFile(path, kMaxPictureFileBytes, &bytes))
         return false;
-    return ImageHeaderSizeFromData(bytes.data(), bytes.size(), bitsPerPixel, width, height);
+    return ImageHeaderSizeFromData(bytes.data(), bytes.size(), width, height);
 }
 
 unsigned char* UnpackMonoBitmap(const unsigned char* bits, int bytesPerRow, int width, int height)

@@ -66,11 +66,11 @@ unsigned char* ImageFileToMonoBitmap(const char* path, int targetWidth, int targ
 // all that reader checks; stb_image's pictures are decoded whole.
 bool ImageSizeFromData(const unsigned char* data, size_t length, int* bitsPerPixel, int* width, int* height);
 bool ImageSizeFromFile(const char* path, int* bitsPerPixel, int* width, int* height);
-// The same from the header alone, for a picture that is decoded next: whenever the
-// decode succeeds it gives this size. A picture whose rest is damaged (a PNG or JPEG
-// cut short) passes here and fails its decode.
-bool ImageHeaderSizeFromData(const unsigned char* data, size_t length, int* bitsPerPixel, int* width, int* height);
-bool ImageHeaderSizeFromFile(const char* path, int* bitsPerPixel, int* width, int* height);
+// Width and height (each may be null) from the header alone, for a picture that is
+// decoded next: whenever the decode succeeds it gives this size. A picture whose rest
+// is damaged (a PNG or JPEG cut short) passes here and fails its decode.
+bool ImageHeaderSizeFromData(const unsigned char* data, size_t length, int* width, int* height);
+bool ImageHeaderSizeFromFile(const char* path, int* width, int* height);
 
 // Picture bytes at their own size, decoded once, binarised, as a ColumnBitmap. When
 // the picture is not accepted, null and no output is touched; otherwise total bytes and
