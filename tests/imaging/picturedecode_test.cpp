@@ -48,6 +48,7 @@ Bytes BmpFile(int bitsPerPixel, int32_t width, int32_t height, const Bytes& pale
     Put32(file, 30, compression);
     Put32(file, 34, uint32_t(pixels.size()));
     Put32(file, 46, coloursUsed);
+    file.reserve(offset + pixels.size());
     file.insert(file.end(), palette.begin(), palette.end());
     file.insert(file.end(), pixels.begin(), pixels.end());
     return file;
