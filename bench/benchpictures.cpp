@@ -165,6 +165,7 @@ Fixtures& Fx()
 int RunWithReport(int argc, char** argv, void (*report)())
 {
     benchmark::Initialize(&argc, argv);
+    Fx();  // made here, or the first benchmark's one iteration times the making
     benchmark::RunSpecifiedBenchmarks();
     report();
     benchmark::Shutdown();

@@ -112,7 +112,7 @@ void BM_QrPicture(benchmark::State& state)
 }
 BENCHMARK(BM_QrPicture)->Unit(benchmark::kMicrosecond);
 
-// Export and pipeline interleaved in one run, as medians, with their ratio (goal: at most 2.3).
+// Export and pipeline in one run, as medians, with their ratio (goal: at most 1.2).
 void Report()
 {
     void* h = ZK_Port_OpenMemoryBuffer(kCapacity);

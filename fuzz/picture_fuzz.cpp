@@ -1,7 +1,8 @@
 // The picture road on arbitrary bytes: the signature gate, the own bitmap reader, its
 // checks and stb_image, for a MonoBitmap, a size and a logo's column bitmap. Whatever
-// comes out has the size asked for, or the size the probe reported. The seeds hold
-// one small picture of each kind read, so that every decoder is reached at once.
+// comes out has the size asked for, or the size the probe reported; whatever decodes
+// has a header that gives that size, as the exports size pictures by it. The seeds
+// hold one small picture of each kind read, so that every decoder is reached at once.
 #include "picturedecode.h"
 
 #include <cstddef>
@@ -16,14 +17,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     size_t total = 0;
     int bytesPerRow = 0;
     unsigned char* bits = ImageDataToMonoBitmap(data + 1, size - 1, 24, 9, method, &total, &bytesPerRow);
+    int headerWidth = 0, headerHeight = 0;
+    const bool header = ImageHeaderSizeFromData(data + 1, size - 1, &headerWidth, &headerHeight);
     if (bits) {
-        if (bytesPerRow != 3 || total != 27)
+        if (bytesPerRow != 3 || total != 27 || !header)
             std::abort();
         free(bits);
     }
     int bpp = 0, width = 0, height = 0;
     if (ImageSizeFromData(data + 1, size - 1, &bpp, &width, &height)) {
         if (width < 1 || height < 1 || int64_t(width) * height > kMaxPictureDots)
+            std::abort();
+        if (!header || headerWidth != width || headerHeight != height)
             std::abort();
         int perColumn = 0, columnsWide = 0;
         unsigned char* columns =

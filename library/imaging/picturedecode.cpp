@@ -104,25 +104,32 @@ struct StbFree {
 };
 using StbPicture = std::unique_ptr<unsigned char, StbFree>;
 
-// stb_image's RGB decode, after the checks it does not make itself.
-StbPicture DecodeWithStb(const unsigned char* data, size_t length, int* width, int* height, int* components)
+// The checks stb_image does not make itself, then its header: the size and stored
+// components its decode reports whenever it decodes the picture.
+bool StbHeader(const unsigned char* data, size_t length, int* width, int* height, int* components)
 {
     if (!data || length == 0 || length > size_t(INT_MAX))
-        return nullptr;
+        return false;
     switch (PictureFormatOf(data, length)) {
     case PictureFormat::BMP:
         if (!BitmapForStb(data, length))
-            return nullptr;
+            return false;
         break;
     case PictureFormat::PNG:
     case PictureFormat::JPEG:
         break;
     case PictureFormat::UNKNOWN:
-        return nullptr;
+        return false;
     }
-    int w = 0, h = 0, c = 0;
     // The declared size first: a small file can ask stb for gigabytes.
-    if (!stbi_info_from_memory(data, int(length), &w, &h, &c) || !PictureSizeAllowed(w, h))
+    return stbi_info_from_memory(data, int(length), width, height, components) && PictureSizeAllowed(*width, *height);
+}
+
+// stb_image's RGB decode, after StbHeader.
+StbPicture DecodeWithStb(const unsigned char* data, size_t length, int* width, int* height, int* components)
+{
+    int w = 0, h = 0, c = 0;
+    if (!StbHeader(data, length, &w, &h, &c))
         return nullptr;
     StbPicture picture(stbi_load_from_memory(data, int(length), &w, &h, &c, 3));
     if (!picture || !PictureSizeAllowed(w, h))
@@ -131,6 +138,68 @@ StbPicture DecodeWithStb(const unsigned char* data, size_t length, int* width, i
     *height = h;
     *components = c;
     return picture;
+}
+
+// Every check of the own reader, all made before anything is allocated: true when
+// DecodeBmpToRgb decodes the bitmap, with r holding its header, palette and sizes.
+bool OwnReaderTakes(BmpReader& r)
+{
+    // Its palette entries are 4 bytes, read from behind a header of at least 40.
+    if (!ReadBmpHeaders(r) || r.headerSize < kInfoHeaderBytes || r.compression != 0)
+        return false;
+    if (r.bitsPerPixel != 1 && r.bitsPerPixel != 4 && r.bitsPerPixel != 8 && r.bitsPerPixel != 24)
+        return false;
+    if (!PictureSizeAllowed(r.width, r.absHeight))
+        return false;
+    if (r.bitsPerPixel <= 8) {
+        // Always 2^bits entries, whatever the colours-used field says.
+        const uint64_t paletteAt = uint64_t(kFileHeaderBytes) + r.headerSize;
+        const uint64_t paletteBytes = (uint64_t(1) << r.bitsPerPixel) * 4;
+        if (paletteAt + paletteBytes > r.length)
+            return false;
+        r.palette = r.data + paletteAt;
+    }
+    // All pixel rows must be there.
+    return PixelDataFits(r);
+}
+
+struct PictureSize {
+    int bits = 0, width = 0, height = 0;
+};
+
+// The own reader's size when it takes the bitmap: its header is all it checks.
+bool OwnReaderSize(const unsigned char* data, size_t length, PictureSize* size)
+{
+    BmpReader r;
+    r.data = data;
+    r.length = length;
+    if (!data || !OwnReaderTakes(r))
+        return false;
+    *size = {r.bitsPerPixel, r.width, int(r.absHeight)};
+    return true;
+}
+
+void ReportSize(const PictureSize& size, int* bitsPerPixel, int* width, int* height)
+{
+    if (bitsPerPixel)
+        *bitsPerPixel = size.bits;
+    if (width)
+        *width = size.width;
+    if (height)
+        *height = size.height;
+}
+
+using RgbPicture = std::unique_ptr<unsigned char, void (*)(void*)>;
+
+// The picture decoded once, by the own reader or else by stb_image; null when neither takes it.
+RgbPicture DecodePicture(const unsigned char* data, size_t length, PictureSize* size)
+{
+    if (unsigned char* rgb = DecodeBmpToRgb(data, length, &size->bits, &size->width, &size->height))
+        return RgbPicture(rgb, free);
+    int components = 0;
+    StbPicture picture = DecodeWithStb(data, length, &size->width, &size->height, &components);
+    size->bits = components * 8;
+    return RgbPicture(picture.release(), stbi_image_free);
 }
 
 bool TargetAllowed(int width, int height)
@@ -226,23 +295,7 @@ unsigned char* DecodeBmpToRgb(const unsigned char* data, size_t length, int* bit
     BmpReader r;
     r.data = data;
     r.length = length;
-    // Its palette entries are 4 bytes, read from behind a header of at least 40.
-    if (!ReadBmpHeaders(r) || r.headerSize < kInfoHeaderBytes || r.compression != 0)
-        return nullptr;
-    if (r.bitsPerPixel != 1 && r.bitsPerPixel != 4 && r.bitsPerPixel != 8 && r.bitsPerPixel != 24)
-        return nullptr;
-    if (!PictureSizeAllowed(r.width, r.absHeight))
-        return nullptr;
-    if (r.bitsPerPixel <= 8) {
-        // Always 2^bits entries, whatever the colours-used field says.
-        const uint64_t paletteAt = uint64_t(kFileHeaderBytes) + r.headerSize;
-        const uint64_t paletteBytes = (uint64_t(1) << r.bitsPerPixel) * 4;
-        if (paletteAt + paletteBytes > length)
-            return nullptr;
-        r.palette = data + paletteAt;
-    }
-    // All pixel rows must be there before anything is allocated.
-    if (!PixelDataFits(r))
+    if (!OwnReaderTakes(r))
         return nullptr;
     r.rgb = static_cast<unsigned char*>(malloc(size_t(r.outputRowBytes) * size_t(r.absHeight)));
     if (!r.rgb)
@@ -311,21 +364,16 @@ unsigned char* ImageFileToMonoBitmap(const char* path, int targetWidth, int targ
 
 bool ImageSizeFromData(const unsigned char* data, size_t length, int* bitsPerPixel, int* width, int* height)
 {
-    int bits = 0, w = 0, h = 0;
-    if (unsigned char* rgb = DecodeBmpToRgb(data, length, &bits, &w, &h)) {
-        free(rgb);
-    } else {
+    PictureSize size;
+    if (!OwnReaderSize(data, length, &size)) {
+        // Only stb's decode tells whether a PNG or JPEG is whole, and its header leaves
+        // out the alpha that a PNG's transparency chunk adds.
         int components = 0;
-        if (!DecodeWithStb(data, length, &w, &h, &components))
+        if (!DecodeWithStb(data, length, &size.width, &size.height, &components))
             return false;
-        bits = components * 8;
+        size.bits = components * 8;
     }
-    if (bitsPerPixel)
-        *bitsPerPixel = bits;
-    if (width)
-        *width = w;
-    if (height)
-        *height = h;
+    ReportSize(size, bitsPerPixel, width, height);
     return true;
 }
 
@@ -335,6 +383,24 @@ bool ImageSizeFromFile(const char* path, int* bitsPerPixel, int* width, int* hei
     if (!ReadWholeFile(path, kMaxPictureFileBytes, &bytes))
         return false;
     return ImageSizeFromData(bytes.data(), bytes.size(), bitsPerPixel, width, height);
+}
+
+bool ImageHeaderSizeFromData(const unsigned char* data, size_t length, int* width, int* height)
+{
+    PictureSize size;
+    int components = 0;
+    if (!OwnReaderSize(data, length, &size) && !StbHeader(data, length, &size.width, &size.height, &components))
+        return false;
+    ReportSize(size, nullptr, width, height);
+    return true;
+}
+
+bool ImageHeaderSizeFromFile(const char* path, int* width, int* height)
+{
+    std::vector<unsigned char> bytes;
+    if (!ReadWholeFile(path, kMaxPictureFileBytes, &bytes))
+        return false;
+    return ImageHeaderSizeFromData(bytes.data(), bytes.size(), width, height);
 }
 
 unsigned char* UnpackMonoBitmap(const unsigned char* bits, int bytesPerRow, int width, int height)
@@ -368,12 +434,12 @@ unsigned char* PackColumnBitmap(const unsigned char* dots, int width, int height
     return columns;
 }
 
-unsigned char* DecodeToColumnBitmap(const unsigned char* data, size_t length, int width, int height,
-                                    BinarizeMethod method, int* bytesPerColumn)
+unsigned char* DecodeToColumnBitmap(const unsigned char* rgb, int width, int height, BinarizeMethod method,
+                                    int* bytesPerColumn)
 {
     int bytesPerRow = 0;
     std::unique_ptr<unsigned char, void (*)(void*)> mono(
-        ImageDataToMonoBitmap(data, length, width, height, method, nullptr, &bytesPerRow), free);
+        RgbToMonoBitmap(rgb, width, height, width, height, method, nullptr, &bytesPerRow), free);
     if (!mono)
         return nullptr;
     std::unique_ptr<unsigned char, void (*)(void*)> dots(UnpackMonoBitmap(mono.get(), bytesPerRow, width, height),
@@ -389,18 +455,16 @@ unsigned char* DecodeToColumnBitmap(const unsigned char* data, size_t length, in
 unsigned char* ImageDataToColumnBitmap(const unsigned char* data, size_t length, BinarizeMethod method,
                                        size_t* totalBytes, int* bytesPerColumn, int* width, int* bitsPerPixel)
 {
-    int bits = 0, w = 0, h = 0;
-    if (!ImageSizeFromData(data, length, &bits, &w, &h))
+    PictureSize size;
+    RgbPicture picture = DecodePicture(data, length, &size);
+    if (!picture)
         return nullptr;
     int perColumn = 0;
-    unsigned char* columns = DecodeToColumnBitmap(data, length, w, h, method, &perColumn);
+    unsigned char* columns = DecodeToColumnBitmap(picture.get(), size.width, size.height, method, &perColumn);
     if (totalBytes)
-        *totalBytes = columns ? size_t(w) * size_t(perColumn) : 0;
+        *totalBytes = columns ? size_t(size.width) * size_t(perColumn) : 0;
     if (bytesPerColumn)
         *bytesPerColumn = columns ? perColumn : 0;
-    if (width)
-        *width = w;
-    if (bitsPerPixel)
-        *bitsPerPixel = bits;
+    ReportSize(size, bitsPerPixel, width, nullptr);
     return columns;
 }

@@ -62,20 +62,27 @@ unsigned char* ImageFileToMonoBitmap(const char* path, int targetWidth, int targ
 
 // True when a decoder accepted the picture; then bits per pixel (1, 4, 8, 24 from the
 // bitmap reader, stored components x 8 from stb_image), width and height (each may be
-// null) are written.
+// null) are written. The own reader's bitmaps are sized from their header, which is
+// all that reader checks; stb_image's pictures are decoded whole.
 bool ImageSizeFromData(const unsigned char* data, size_t length, int* bitsPerPixel, int* width, int* height);
 bool ImageSizeFromFile(const char* path, int* bitsPerPixel, int* width, int* height);
+// Width and height (each may be null) from the header alone, for a picture that is
+// decoded next: whenever the decode succeeds it gives this size. A picture whose rest
+// is damaged (a PNG or JPEG cut short) passes here and fails its decode.
+bool ImageHeaderSizeFromData(const unsigned char* data, size_t length, int* width, int* height);
+bool ImageHeaderSizeFromFile(const char* path, int* width, int* height);
 
-// Picture bytes at their own size, binarised, as a ColumnBitmap. When the picture is
-// not accepted, null and no output is touched; otherwise total bytes and bytes per
-// column (0 when conversion failed), width and bits per pixel are written (each may be null).
+// Picture bytes at their own size, decoded once, binarised, as a ColumnBitmap. When
+// the picture is not accepted, null and no output is touched; otherwise total bytes and
+// bytes per column (0 when conversion failed), width and bits per pixel are written
+// (each may be null).
 unsigned char* ImageDataToColumnBitmap(const unsigned char* data, size_t length, BinarizeMethod method,
                                        size_t* totalBytes, int* bytesPerColumn, int* width, int* bitsPerPixel);
 
-// The picture at width x height (its own size) as a ColumnBitmap; *bytesPerColumn
-// (may be null) = (height + 7) / 8.
-unsigned char* DecodeToColumnBitmap(const unsigned char* data, size_t length, int width, int height,
-                                    BinarizeMethod method, int* bytesPerColumn);
+// A decoded RGB picture of width x height, binarised at its own size, as a
+// ColumnBitmap; *bytesPerColumn (may be null) = (height + 7) / 8.
+unsigned char* DecodeToColumnBitmap(const unsigned char* rgb, int width, int height, BinarizeMethod method,
+                                    int* bytesPerColumn);
 // A MonoBitmap as width x height bytes of 0 or 1, row by row.
 unsigned char* UnpackMonoBitmap(const unsigned char* bits, int bytesPerRow, int width, int height);
 // Dots of 0 or 1 (width x height, row by row) as a ColumnBitmap.

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include <stb_image_write.h>
 
@@ -47,6 +48,7 @@ Bytes BmpFile(int bitsPerPixel, int32_t width, int32_t height, const Bytes& pale
     Put32(file, 30, compression);
     Put32(file, 34, uint32_t(pixels.size()));
     Put32(file, 46, coloursUsed);
+    file.reserve(offset + pixels.size());
     file.insert(file.end(), palette.begin(), palette.end());
     file.insert(file.end(), pixels.begin(), pixels.end());
     return file;
@@ -264,6 +266,113 @@ TEST(PictureDecode, PngAndJpegThroughStb)
         EXPECT_EQ(bpr, 3);
         for (int y = 0; y < 10; ++y)
             EXPECT_EQ(ToHex(Bytes(mono.begin() + y * 3, mono.begin() + y * 3 + 3)), "FF C0 00") << y;
+    }
+}
+
+void PutBe32(Bytes& b, uint32_t v)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        b.push_back(static_cast<unsigned char>(v >> shift));
+}
+
+void PngChunk(Bytes& png, const char* type, const Bytes& data)
+{
+    PutBe32(png, uint32_t(data.size()));
+    const size_t start = png.size();
+    png.insert(png.end(), type, type + 4);
+    png.insert(png.end(), data.begin(), data.end());
+    uint32_t crc = 0xFFFFFFFF;
+    for (size_t i = start; i < png.size(); ++i) {
+        crc ^= png[i];
+        for (int k = 0; k < 8; ++k)
+            crc = crc >> 1 ^ (0xEDB88320u & (0u - (crc & 1)));
+    }
+    PutBe32(png, ~crc);
+}
+
+// A PNG of any colour type and depth, its rows (each led by filter byte 0) in one
+// stored deflate block; PLTE and tRNS chunks when given.
+Bytes PngFile(int width, int height, int depth, int colourType, const Bytes& rows, const Bytes& palette = {},
+              const Bytes& transparency = {})
+{
+    Bytes png = HexBytes("89 50 4E 47 0D 0A 1A 0A"), header;
+    PutBe32(header, uint32_t(width));
+    PutBe32(header, uint32_t(height));
+    header.insert(header.end(), {static_cast<unsigned char>(depth), static_cast<unsigned char>(colourType), 0, 0, 0});
+    PngChunk(png, "IHDR", header);
+    if (!palette.empty())
+        PngChunk(png, "PLTE", palette);
+    if (!transparency.empty())
+        PngChunk(png, "tRNS", transparency);
+    const unsigned n = unsigned(rows.size());
+    Bytes z = {0x78, 0x01, 0x01, static_cast<unsigned char>(n), static_cast<unsigned char>(n >> 8),
+               static_cast<unsigned char>(~n), static_cast<unsigned char>(~n >> 8)};
+    z.insert(z.end(), rows.begin(), rows.end());
+    uint32_t a = 1, b = 0;
+    for (unsigned char c : rows) {
+        a = (a + c) % 65521;
+        b = (b + a) % 65521;
+    }
+    PutBe32(z, b << 16 | a);
+    PngChunk(png, "IDAT", z);
+    PngChunk(png, "IEND", {});
+    return png;
+}
+
+Bytes StbPng(int width, int height, int components)
+{
+    Bytes png, pixels(size_t(width) * size_t(height) * size_t(components), 0x80);
+    stbi_write_png_to_func(AppendTo, &png, width, height, components, pixels.data(), width * components);
+    return png;
+}
+
+// The exports size a picture from its header and then decode it: for every kind of
+// picture read, the header gives the width and height the decode gives. The size
+// probe's bits per pixel are the decoder's.
+TEST(PictureDecode, HeaderSizeIsTheDecodedSize)
+{
+    const Bytes rgb = HexBytes("00 00 FF 00 FF 00");  // a 2 x 1 palette of red and green
+    struct Row {
+        const char* name;
+        Bytes file;
+        int bits, width, height;
+    } rows[] = {
+        {"bitmap, 1 bit", BmpFile(1, 13, 1, kBlackWhite, HexBytes("AA AF FF FF")), 1, 13, 1},
+        {"bitmap, 4 bits", BmpFile(4, 3, 1, Repeat(HexBytes("00 00 00 00"), 16), HexBytes("03 30 00 00")), 4, 3, 1},
+        {"bitmap, 8 bits top-down", BmpFile(8, 4, -300, Repeat(HexBytes("00 00 00 00"), 256), Bytes(1200, 1)), 8, 4, 300},
+        {"bitmap, 24 bits", BmpFile(24, 2, 3, {}, Bytes(24, 0)), 24, 2, 3},
+        {"bitmap, 16 bits", BmpFile(16, 3, 2, {}, Bytes(16, 0xFF)), 24, 3, 2},
+        {"bitmap, 32 bits", BmpFile(32, 2, 2, {}, Bytes(16, 0)), 32, 2, 2},
+        {"bitmap, 32-bit bit fields", BmpFile(32, 2, 1, HexBytes("00 00 FF 00 00 FF 00 00 FF 00 00 00"), Bytes(8, 0), 3),
+         24, 2, 1},
+        {"bitmap, OS/2 header", HexBytes("42 4D 20 00 00 00 00 00 00 00 1A 00 00 00 0C 00 00 00 "
+                                         "01 00 01 00 01 00 18 00 00 00 00 00"),
+         24, 1, 1},
+        {"PNG, grey", StbPng(5, 3, 1), 8, 5, 3},
+        {"PNG, grey and alpha", StbPng(5, 3, 2), 16, 5, 3},
+        {"PNG, RGB", StbPng(5, 3, 3), 24, 5, 3},
+        {"PNG, RGBA", StbPng(5, 3, 4), 32, 5, 3},
+        {"PNG, palette", PngFile(2, 2, 8, 3, HexBytes("00 00 01 00 01 00"), rgb), 24, 2, 2},
+        {"PNG, palette with transparency", PngFile(2, 2, 8, 3, HexBytes("00 00 01 00 01 00"), rgb, HexBytes("00")),
+         32, 2, 2},
+        {"PNG, 16-bit grey", PngFile(2, 1, 16, 0, HexBytes("00 12 34 56 78")), 8, 2, 1},
+        // The transparency chunk adds an alpha that stb's header does not count.
+        {"PNG, 2-bit grey with transparency", PngFile(3, 1, 2, 0, HexBytes("00 1B"), {}, HexBytes("00 01")), 16, 3, 1},
+        {"JPEG", NoiseJpeg(17, 9), 24, 17, 9},
+    };
+    TempDir dir;
+    for (const Row& r : rows) {
+        int bits = 0, w = 0, h = 0;
+        ASSERT_TRUE(ImageSizeFromData(r.file.data(), r.file.size(), &bits, &w, &h)) << r.name;
+        EXPECT_EQ(std::vector<int>({bits, w, h}), std::vector<int>({r.bits, r.width, r.height})) << r.name;
+        w = h = 0;
+        ASSERT_TRUE(ImageHeaderSizeFromData(r.file.data(), r.file.size(), &w, &h)) << r.name;
+        EXPECT_EQ(std::vector<int>({w, h}), std::vector<int>({r.width, r.height})) << r.name;
+        const std::string path = dir / "picture";
+        WriteFileBytes(path, r.file);
+        w = h = 0;
+        ASSERT_TRUE(ImageHeaderSizeFromFile(path.c_str(), &w, &h)) << r.name;
+        EXPECT_EQ(std::vector<int>({w, h}), std::vector<int>({r.width, r.height})) << r.name;
     }
 }
 

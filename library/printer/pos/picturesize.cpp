@@ -30,13 +30,13 @@ bool PictureSizeFromData(const unsigned char* data, size_t length, int askedWidt
                          int* height)
 {
     int ownWidth = 0, ownHeight = 0;
-    return ImageSizeFromData(data, length, nullptr, &ownWidth, &ownHeight) &&
+    return ImageHeaderSizeFromData(data, length, &ownWidth, &ownHeight) &&
            ResolvePictureSize(askedWidth, askedHeight, ownWidth, ownHeight, width, height);
 }
 
 bool PictureSizeFromFile(const char* path, int askedWidth, int askedHeight, int* width, int* height)
 {
     int ownWidth = 0, ownHeight = 0;
-    return ImageSizeFromFile(path, nullptr, &ownWidth, &ownHeight) &&
+    return ImageHeaderSizeFromFile(path, &ownWidth, &ownHeight) &&
            ResolvePictureSize(askedWidth, askedHeight, ownWidth, ownHeight, width, height);
 }

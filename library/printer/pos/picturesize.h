@@ -8,7 +8,8 @@
 
 // False when the result has a side <= 0 or is larger than the picture limits.
 bool ResolvePictureSize(int askedWidth, int askedHeight, int ownWidth, int ownHeight, int* width, int* height);
-// The same after probing the picture bytes or file; false when the probe fails.
+// The same from the header of the picture bytes or file, which the decode that follows
+// agrees with; false when the header is refused.
 bool PictureSizeFromData(const unsigned char* data, size_t length, int askedWidth, int askedHeight, int* width,
                          int* height);
 bool PictureSizeFromFile(const char* path, int askedWidth, int askedHeight, int* width, int* height);
