@@ -122,7 +122,13 @@ bool StbHeader(const unsigned char* data, size_t length, int* width, int* height
         return false;
     }
     // The declared size first: a small file can ask stb for gigabytes.
-    return stbi_info_from_memory(data, int(length), width, height, components) && PictureSizeAllowed(*width, *height);
+    if (!stbi_info_from_memory(data, int(length), width, height, components))
+        return false;
+    // stb's header gives a top-down bitmap's height as stored, negative; its decode
+    // turns the rows round and reports the height itself (never INT32_MIN: refused above).
+    if (*height < 0 && PictureFormatOf(data, length) == PictureFormat::BMP)
+        *height = -*height;
+    return PictureSizeAllowed(*width, *height);
 }
 
 // stb_image's RGB decode, after StbHeader.

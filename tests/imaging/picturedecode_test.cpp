@@ -343,6 +343,8 @@ TEST(PictureDecode, HeaderSizeIsTheDecodedSize)
         {"bitmap, 24 bits", BmpFile(24, 2, 3, {}, Bytes(24, 0)), 24, 2, 3},
         {"bitmap, 16 bits", BmpFile(16, 3, 2, {}, Bytes(16, 0xFF)), 24, 3, 2},
         {"bitmap, 32 bits", BmpFile(32, 2, 2, {}, Bytes(16, 0)), 32, 2, 2},
+        {"bitmap, 16 bits top-down", BmpFile(16, 3, -2, {}, Bytes(16, 0xFF)), 24, 3, 2},
+        {"bitmap, 32 bits top-down", BmpFile(32, 2, -2, {}, Bytes(16, 0)), 32, 2, 2},
         {"bitmap, 32-bit bit fields", BmpFile(32, 2, 1, HexBytes("00 00 FF 00 00 FF 00 00 FF 00 00 00"), Bytes(8, 0), 3),
          24, 2, 1},
         {"bitmap, OS/2 header", HexBytes("42 4D 20 00 00 00 00 00 00 00 1A 00 00 00 0C 00 00 00 "
