@@ -317,8 +317,8 @@ ZK_API int ZK_Pos_PrintMultipleHorizontalLinesAtOneRow(void* handle, int n, cons
  * dots in all, as read and as printed. method: 0 ordered dither, 1 mean threshold (dots
  * darker than the picture's mean: a picture of one colour prints nothing), 2 error
  * diffusion; compression: 0 GS v 0 bands (at most 65 535 bytes a row), 1 run-length
- * rows, 2 JBIG bands (at most 65 535 dots wide); another value, or a size the command
- * cannot carry, gives 0 before the picture is converted. */
+ * rows, 2 JBIG bands (at most 65 535 dots wide); another method or compression, or a
+ * size the command cannot carry, gives 0 before the picture is converted. */
 ZK_API int ZK_Pos_PrintRasterImageFromData(void* handle, int width, int height, const unsigned char* data, int length,
                                            int method, int compression);
 ZK_API int ZK_Pos_PrintRasterImageFromFile(void* handle, int width, int height, const char* path, int method,

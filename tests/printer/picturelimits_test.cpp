@@ -101,6 +101,14 @@ TEST(PictureLimits, CallerPixelsAndCountsBeyondTheLimits)
     const Pixels tiny(16);
     const unsigned char* px = tiny.data();
     unsigned char jbig[64];
+    // A dot of a picture, asked at 8192 x 8192 with a method that does not exist:
+    // nothing is worth scaling up.
+    const Bytes dot = NoisePng(1, 1);
+    const int dotLength = int(dot.size());
+    TempDir dir;
+    const std::string dotPath = dir / "dot.png";
+    std::ofstream(dotPath, std::ios::binary).write(reinterpret_cast<const char*>(dot.data()), dotLength);
+    const char* dotFile = dotPath.c_str();
     struct Limit {
         const char* name;
         Call call;
@@ -131,6 +139,18 @@ TEST(PictureLimits, CallerPixelsAndCountsBeyondTheLimits)
         {"QR picture, 65 536 dots a side", [](void* h) { return ZK_Pos_PrintQRCodeUseImageCmd(h, "AB", 0, 3121, 1, 0); }},
         // 8190 x 8190 dots would be drawn for nothing.
         {"QR picture, compression 3", [](void* h) { return ZK_Pos_PrintQRCodeUseImageCmd(h, "AB", 0, 390, 1, 3); }},
+        {"receipt picture, method 3",
+         [&](void* h) { return ZK_Pos_PrintRasterImageFromData(h, 8192, 8192, dot.data(), dotLength, 3, 0); }},
+        {"receipt picture file, method -1",
+         [&](void* h) { return ZK_Pos_PrintRasterImageFromFile(h, 8192, 8192, dotFile, -1, 0); }},
+        {"page picture, method 3",
+         [&](void* h) { return ZK_Page_DrawRasterImageFromData(h, 0, 0, 8192, 8192, dot.data(), dotLength, 3); }},
+        {"page picture file, method -1",
+         [&](void* h) { return ZK_Page_DrawRasterImageFromFile(h, 0, 0, 8192, 8192, dotFile, -1); }},
+        {"label picture, method 3",
+         [&](void* h) { return ZK_Label_DrawImageFromData(h, 0, 0, 8192, 8192, dot.data(), dotLength, 3, 0); }},
+        {"label picture file, method -1",
+         [&](void* h) { return ZK_Label_DrawImageFromFile(h, 0, 0, 8192, 8192, dotFile, -1, 2); }},
     };
     MemoryHandle m(1 << 20);
     ASSERT_NE(m.handle, nullptr);

@@ -117,7 +117,8 @@ public:
     // Whether a picture of that many 1-bit bytes a row can go out in that compression:
     // asked before a picture is converted, or drawn, since one that cannot is not worth it.
     static bool RasterPictureFits(int compression, int64_t bytesPerRow);
-    // A picture (file bytes or a file) at width x height, binarised by the method.
+    // A picture (file bytes or a file) at width x height, binarised by the method;
+    // an unknown method is refused before the picture is converted.
     bool PrintRasterImageFromData(const unsigned char* data, size_t length, int width, int height, int method,
                                   int compression);
     bool PrintRasterImageFromFile(const char* path, int width, int height, int method, int compression);
@@ -145,7 +146,8 @@ public:
     bool PrintPageMonoBitmap(const unsigned char* bits, int bytesPerRow, int width, int rows);
     // A picture (file bytes, a file, caller pixels) at width x height binarised by the
     // method, as PrintPageMonoBitmap. A picture more than 65 535 dots wide (rounded up
-    // to whole bytes) or high is refused before it is converted.
+    // to whole bytes) or high, or a file picture with an unknown method, is refused
+    // before it is converted.
     bool PrintPageRasterImageFromData(const unsigned char* data, size_t length, int width, int height, int method);
     bool PrintPageRasterImageFromFile(const char* path, int width, int height, int method);
     bool PrintPageRasterImageFromPixels(const unsigned char* pixels, int width, int height, int stride, int format,
