@@ -252,7 +252,7 @@ ZK_API int ZK_Pos_SetPrintSpeed(void* handle, int speed);
 ZK_API int ZK_Pos_FeedLine(void* handle, int lines);
 /* Feeds dots with one ESC J 255 write per whole 255 dots and one ESC J with the rest:
  * 1 only when every write went out (it stops at the first that did not); 0 with
- * nothing written for a negative count. */
+ * nothing written for a negative count or one above 65 535 (8 m of paper at 8 dots/mm). */
 ZK_API int ZK_Pos_FeedDot(void* handle, int dots);
 /* ESC i (full cut), ESC m (half cut), GS V 66 0 (feed to the cutter, half cut). */
 ZK_API int ZK_Pos_FullCutPaper(void* handle);
@@ -295,7 +295,8 @@ ZK_API int ZK_Pos_PrintQRCode(void* handle, int version, int error_level, const 
 ZK_API int ZK_Pos_PrintQRCodeUseEpsonCmd(void* handle, int module_size, int error_level, const char* text);
 /* The QR code drawn here and sent as a raster picture (compression as for pictures);
  * error level 1-4 (below 1 counts as 1, above 4 as 4), module size below 1 counts as 1.
- * A picture more than 65 535 dots a side or 2^26 dots in all gives 0. */
+ * A picture more than 65 535 dots a side or 2^26 dots in all, or another compression,
+ * gives 0 before the symbol is drawn. */
 ZK_API int ZK_Pos_PrintQRCodeUseImageCmd(void* handle, const char* text, int version, int module_size,
                                          int error_level, int compression);
 /* The GS ( k PDF417 code; at most 65 532 bytes. */
@@ -308,7 +309,8 @@ ZK_API int ZK_Pos_PrintDoubleQRCode(void* handle, int unit, int x1, int a1, int 
  * dots/mm); another thickness gives 0 with nothing written. */
 ZK_API int ZK_Pos_PrintHorizontalLine(void* handle, int x0, int x1);
 ZK_API int ZK_Pos_PrintHorizontalLineSpecifyThickness(void* handle, int x0, int x1, int thickness);
-/* n lines (its low byte) in one row, from starts[i] to ends[i]. */
+/* n lines (its low byte) in one row, from starts[i] to ends[i]; a negative n gives 0
+ * with nothing written and nothing read. */
 ZK_API int ZK_Pos_PrintMultipleHorizontalLinesAtOneRow(void* handle, int n, const int* starts, const int* ends);
 /* Pictures (file bytes or a UTF-8 path) at width x height: both > 0 as asked, one of
  * them > 0 keeps the picture's aspect ratio, neither its own size. The files read are
@@ -318,8 +320,8 @@ ZK_API int ZK_Pos_PrintMultipleHorizontalLinesAtOneRow(void* handle, int n, cons
  * dots in all, as read and as printed. method: 0 ordered dither, 1 mean threshold (dots
  * darker than the picture's mean: a picture of one colour prints nothing), 2 error
  * diffusion; compression: 0 GS v 0 bands (at most 65 535 bytes a row), 1 run-length
- * rows, 2 JBIG bands (at most 65 535 dots wide); another value, or a size the command
- * cannot carry, gives 0 before the picture is converted. */
+ * rows, 2 JBIG bands (at most 65 535 dots wide); another method or compression, or a
+ * size the command cannot carry, gives 0 before the picture is converted. */
 ZK_API int ZK_Pos_PrintRasterImageFromData(void* handle, int width, int height, const unsigned char* data, int length,
                                            int method, int compression);
 ZK_API int ZK_Pos_PrintRasterImageFromFile(void* handle, int width, int height, const char* path, int method,

@@ -49,15 +49,15 @@ const unsigned char kBitReverse[256] = {
 
 };
 
-namespace {
-
-bool SizesValid(int width, int height) { return width >= 1 && height >= 1; }
-
 bool MethodValid(BinarizeMethod method)
 {
     return method == BinarizeMethod::ORDERED_DITHER || method == BinarizeMethod::MEAN_THRESHOLD ||
            method == BinarizeMethod::ERROR_DIFFUSION;
 }
+
+namespace {
+
+bool SizesValid(int width, int height) { return width >= 1 && height >= 1; }
 
 unsigned char* ZeroedBlock(int64_t size)
 {

@@ -35,6 +35,9 @@ enum class BinarizeMethod : int {
     ERROR_DIFFUSION = 2,
 };
 
+// One of the three methods: a picture is worth decoding and scaling only for one.
+bool MethodValid(BinarizeMethod method);
+
 // The 16 x 16 ordered-dither thresholds, [row mod 16][column mod 16]; 254 twice, no 255,
 // so grey 255 never prints.
 extern const unsigned char kDitherMatrix[16][16];

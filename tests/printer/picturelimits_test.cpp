@@ -101,6 +101,14 @@ TEST(PictureLimits, CallerPixelsAndCountsBeyondTheLimits)
     const Pixels tiny(16);
     const unsigned char* px = tiny.data();
     unsigned char jbig[64];
+    // A dot of a picture, asked at 8192 x 8192 with a method that does not exist:
+    // nothing is worth scaling up.
+    const Bytes dot = NoisePng(1, 1);
+    const int dotLength = int(dot.size());
+    TempDir dir;
+    const std::string dotPath = dir / "dot.png";
+    std::ofstream(dotPath, std::ios::binary).write(reinterpret_cast<const char*>(dot.data()), dotLength);
+    const char* dotFile = dotPath.c_str();
     struct Limit {
         const char* name;
         Call call;
@@ -122,11 +130,27 @@ TEST(PictureLimits, CallerPixelsAndCountsBeyondTheLimits)
         {"GS 8 L, 65 536 rows", [&](void* h) { return ZK_Page_DrawRasterImageFromPixels(h, 0, 0, px, 0, 1, 65529, 1, 3, 0); }},
         {"label, 65 536 dots", [&](void* h) { return ZK_Label_DrawImageFromPixels(h, 0, 0, px, 0, 65529, 1, 65529, 3, 0, 2); }},
         {"label, 65 536 rows", [&](void* h) { return ZK_Label_DrawImageFromPixels(h, 0, 0, px, 0, 1, 65536, 1, 3, 0, 0); }},
-        // Counts: 65 535 rows of lines at most.
+        // Counts: 65 535 rows of lines or fed dots at most (one write per 255 dots).
         {"line, thickness INT_MAX", [](void* h) { return ZK_Pos_PrintHorizontalLineSpecifyThickness(h, 1, 1, INT_MAX); }},
         {"line, thickness 65 536", [](void* h) { return ZK_Pos_PrintHorizontalLineSpecifyThickness(h, 1, 1, 65536); }},
+        {"feed, INT_MAX dots", [](void* h) { return ZK_Pos_FeedDot(h, INT_MAX); }},
+        {"feed, 65 536 dots", [](void* h) { return ZK_Pos_FeedDot(h, 65536); }},
         {"QR picture, module INT_MAX", [](void* h) { return ZK_Pos_PrintQRCodeUseImageCmd(h, "AB", 0, INT_MAX, 1, 0); }},
         {"QR picture, 65 536 dots a side", [](void* h) { return ZK_Pos_PrintQRCodeUseImageCmd(h, "AB", 0, 3121, 1, 0); }},
+        // 8190 x 8190 dots would be drawn for nothing.
+        {"QR picture, compression 3", [](void* h) { return ZK_Pos_PrintQRCodeUseImageCmd(h, "AB", 0, 390, 1, 3); }},
+        {"receipt picture, method 3",
+         [&](void* h) { return ZK_Pos_PrintRasterImageFromData(h, 8192, 8192, dot.data(), dotLength, 3, 0); }},
+        {"receipt picture file, method -1",
+         [&](void* h) { return ZK_Pos_PrintRasterImageFromFile(h, 8192, 8192, dotFile, -1, 0); }},
+        {"page picture, method 3",
+         [&](void* h) { return ZK_Page_DrawRasterImageFromData(h, 0, 0, 8192, 8192, dot.data(), dotLength, 3); }},
+        {"page picture file, method -1",
+         [&](void* h) { return ZK_Page_DrawRasterImageFromFile(h, 0, 0, 8192, 8192, dotFile, -1); }},
+        {"label picture, method 3",
+         [&](void* h) { return ZK_Label_DrawImageFromData(h, 0, 0, 8192, 8192, dot.data(), dotLength, 3, 0); }},
+        {"label picture file, method -1",
+         [&](void* h) { return ZK_Label_DrawImageFromFile(h, 0, 0, 8192, 8192, dotFile, -1, 2); }},
     };
     MemoryHandle m(1 << 20);
     ASSERT_NE(m.handle, nullptr);
@@ -160,6 +184,12 @@ TEST(PictureLimits, LargestThatFit)
     const Bytes lines = m.Collected();
     ASSERT_EQ(lines.size(), 7u * 65535);
     EXPECT_EQ(ToHex(Bytes(lines.end() - 7, lines.end())), "1D 27 01 01 00 02 00");
+    // 65 535 dots of feed: 257 whole feeds and an empty rest.
+    m.Clear();
+    ASSERT_EQ(ZK_Pos_FeedDot(m.handle, 65535), 1);
+    const Bytes feed = m.Collected();
+    ASSERT_EQ(feed.size(), 3u * 258);
+    EXPECT_EQ(ToHex(Bytes(feed.end() - 6, feed.end())), "1B 4A FF 1B 4A 00");
 }
 
 } // namespace

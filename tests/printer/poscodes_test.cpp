@@ -96,6 +96,11 @@ TEST(PosCodes, ExactBytes)
         {"257 lines in a row",
          [](void* h) { return ZK_Pos_PrintMultipleHorizontalLinesAtOneRow(h, 257, kStarts, kEnds); },
          "1D 27 01 00 00 32 00"},
+        // A negative count names no lines: the 255 of its low byte are not read.
+        {"-1 lines in a row",
+         [](void* h) { return ZK_Pos_PrintMultipleHorizontalLinesAtOneRow(h, -1, kStarts, kEnds); }, ""},
+        {"INT_MIN lines in a row",
+         [](void* h) { return ZK_Pos_PrintMultipleHorizontalLinesAtOneRow(h, INT_MIN, kStarts, kEnds); }, ""},
         {"black mark on", [](void* h) { return ZK_BlackMark_EnableBlackMarkMode(h); }, "1F 1B 1F 80 04 05 06 44"},
         {"black mark off", [](void* h) { return ZK_BlackMark_DisableBlackMarkMode(h); }, "1F 1B 1F 80 04 05 06 66"},
         {"find length 400", [](void* h) { return ZK_BlackMark_SetBlackMarkMaxFindLength(h, 400); },

@@ -39,18 +39,10 @@ constexpr unsigned kQrCode = 0x31;
 constexpr unsigned kPdf417 = 0x30;
 constexpr int kGSv0BandRows = 24;
 constexpr int kJbigBandRows = 255;
-// 65 535 rows of lines are 8 m of paper at 8 dots a millimetre: more is a wrong count.
-constexpr int kMaxLineCount = 0xFFFF;
 
 bool CompressionKnown(int compression)
 {
     return compression >= int(RasterCompression::UNCOMPRESSED) && compression <= int(RasterCompression::JBIG);
-}
-
-// Asked before a picture is converted: one its command cannot carry is not worth it.
-bool PictureFits(int compression, int64_t bytesPerRow)
-{
-    return CompressionKnown(compression) && RasterCommandFits(RasterCompression(compression), bytesPerRow);
 }
 
 } // namespace
@@ -134,7 +126,7 @@ bool VQPosPrinter::PrintDoubleQRCode(int unit, int x1, int a1, int b1, const cha
 
 bool VQPosPrinter::PrintHorizontalLines(int x0, int x1, int count)
 {
-    if (count < 1 || count > kMaxLineCount)
+    if (count < 1 || count > kMaxPaperRows)
         return false;
     CommandFrame frame(size_t(count) * 7);
     for (int i = 0; i < count && frame.Ok(); ++i)
@@ -144,7 +136,8 @@ bool VQPosPrinter::PrintHorizontalLines(int x0, int x1, int count)
 
 bool VQPosPrinter::PrintMultipleHorizontalLinesAtOneRow(int n, const int* starts, const int* ends)
 {
-    if (!starts || !ends)
+    // A negative count says the arrays hold nothing: its low byte could read 255 lines.
+    if (!starts || !ends || n < 0)
         return false;
     // The count is one byte; the command carries exactly that many lines.
     const int count = n & 0xFF;
@@ -209,6 +202,11 @@ bool VQPosPrinter::DownloadNVBitImagesFromImageData(int n, const unsigned char* 
     }
 }
 
+bool VQPosPrinter::RasterPictureFits(int compression, int64_t bytesPerRow)
+{
+    return CompressionKnown(compression) && RasterCommandFits(RasterCompression(compression), bytesPerRow);
+}
+
 bool VQPosPrinter::PrintMonoBitmap(const unsigned char* bits, int bytesPerRow, int width, int rows, int compression)
 {
     if (!bits || !CompressionKnown(compression))
@@ -236,7 +234,7 @@ bool VQPosPrinter::PrintMonoBitmap(const unsigned char* bits, int bytesPerRow, i
 bool VQPosPrinter::PrintRasterImageFromData(const unsigned char* data, size_t length, int width, int height,
                                             int method, int compression)
 {
-    if (!PictureFits(compression, MonoRowBytes(width)))
+    if (!MethodValid(BinarizeMethod(method)) || !RasterPictureFits(compression, MonoRowBytes(width)))
         return false;
     int bytesPerRow = 0;
     MallocBlock bits = Owned(
@@ -246,7 +244,7 @@ bool VQPosPrinter::PrintRasterImageFromData(const unsigned char* data, size_t le
 
 bool VQPosPrinter::PrintRasterImageFromFile(const char* path, int width, int height, int method, int compression)
 {
-    if (!PictureFits(compression, MonoRowBytes(width)))
+    if (!MethodValid(BinarizeMethod(method)) || !RasterPictureFits(compression, MonoRowBytes(width)))
         return false;
     int bytesPerRow = 0;
     MallocBlock bits =
@@ -257,7 +255,7 @@ bool VQPosPrinter::PrintRasterImageFromFile(const char* path, int width, int hei
 bool VQPosPrinter::PrintRasterImageFromPixels(const unsigned char* pixels, int width, int height, int stride,
                                               int format, int method, int compression)
 {
-    if (!PictureFits(compression, PixelsMonoRowBytes(ImagePixelsFormat(format), width, stride)))
+    if (!RasterPictureFits(compression, PixelsMonoRowBytes(ImagePixelsFormat(format), width, stride)))
         return false;
     int bytesPerRow = 0;
     MallocBlock bits = Owned(PixelsToMonoBitmap(pixels, width, height, stride, ImagePixelsFormat(format),

@@ -56,8 +56,9 @@ public:
     bool DrawJbigImage(int x, int y, const unsigned char* bits, int bytesPerRow, int width, int rows);
     // A picture (file bytes, a file, caller pixels) converted at width x height with
     // the BinarizeMethod, drawn uncompressed (compression 0) or as JBIG (2). Another
-    // compression writes nothing and fails. The sizes are final (the exports apply the
-    // picture size rule first).
+    // compression, or a file picture with an unknown method, writes nothing and fails
+    // before it is converted. The sizes are final (the exports apply the picture size
+    // rule first).
     bool DrawImageFromData(int x, int y, int width, int height, const unsigned char* data, size_t length, int method,
                            int compression);
     bool DrawImageFromFile(int x, int y, int width, int height, const char* path, int method, int compression);

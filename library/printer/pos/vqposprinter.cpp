@@ -118,7 +118,7 @@ bool VQPosPrinter::FeedLine(int lines) { return SendCommand(*this, Bytes({0x1B, 
 
 bool VQPosPrinter::FeedDot(int dots)
 {
-    if (dots < 0)
+    if (dots < 0 || dots > kMaxPaperRows)
         return false;
     const CommandFrame whole = Bytes({0x1B, 0x4A, unsigned(kDotsPerFeed)});
     for (int i = 0; i < dots / kDotsPerFeed; ++i)

@@ -9,10 +9,15 @@
 #include "vqprinter.h"
 
 #include <cstddef>
+#include <cstdint>
 
 class VQPosPrinter : public VQPrinter {
 public:
     using VQPrinter::VQPrinter;
+
+    // 65 535 dot rows are 8 m of paper at 8 dots a millimetre: a feed or a line
+    // thickness beyond that is a wrong number, refused before anything is written.
+    static constexpr int kMaxPaperRows = 0xFFFF;
 
     bool ResetPrinter();                       // 1B 40
     bool PrintSelfTestPage();                  // 12 54
@@ -51,7 +56,7 @@ public:
     bool FeedLine(int lines);                  // 1B 64 n
     // 1B 4A FF once per whole 255 dots, each its own write, then 1B 4A with the
     // rest (1B 4A 00 for a multiple of 255). Stops at the first write that does not
-    // go out whole; a negative count writes nothing and fails.
+    // go out whole; a negative count or one above kMaxPaperRows writes nothing and fails.
     bool FeedDot(int dots);
     bool FullCutPaper();                       // 1B 69
     bool HalfCutPaper();                       // 1B 6D
@@ -90,9 +95,10 @@ public:
     // text <= 65 535 bytes.
     bool PrintDoubleQRCode(int unit, int x1, int a1, int b1, const char* text1, int x2, int a2, int b2,
                            const char* text2);
-    // count copies of 1D 27 01 x0 x1; false for a count below 1.
+    // count copies of 1D 27 01 x0 x1; false for a count below 1 or above kMaxPaperRows.
     bool PrintHorizontalLines(int x0, int x1, int count);
-    // 1D 27 n' and n' pairs of 16-bit start and end, n' = the low byte of n.
+    // 1D 27 n' and n' pairs of 16-bit start and end, n' = the low byte of n; a
+    // negative n is refused, since its low byte could name lines the arrays lack.
     bool PrintMultipleHorizontalLinesAtOneRow(int n, const int* starts, const int* ends);
 
     // Stored logos. FS q: 1C 71 n' and per image xs, ys (16 bits) and xs x ys x 8 bytes of
@@ -108,7 +114,11 @@ public:
     // bands of 24 rows (compression 0), run-length rows (1) or JBIG bands of 255 rows
     // (2), written at once. Another compression writes nothing and fails.
     bool PrintMonoBitmap(const unsigned char* bits, int bytesPerRow, int width, int rows, int compression);
-    // A picture (file bytes or a file) at width x height, binarised by the method.
+    // Whether a picture of that many 1-bit bytes a row can go out in that compression:
+    // asked before a picture is converted, or drawn, since one that cannot is not worth it.
+    static bool RasterPictureFits(int compression, int64_t bytesPerRow);
+    // A picture (file bytes or a file) at width x height, binarised by the method;
+    // an unknown method is refused before the picture is converted.
     bool PrintRasterImageFromData(const unsigned char* data, size_t length, int width, int height, int method,
                                   int compression);
     bool PrintRasterImageFromFile(const char* path, int width, int height, int method, int compression);
@@ -136,7 +146,8 @@ public:
     bool PrintPageMonoBitmap(const unsigned char* bits, int bytesPerRow, int width, int rows);
     // A picture (file bytes, a file, caller pixels) at width x height binarised by the
     // method, as PrintPageMonoBitmap. A picture more than 65 535 dots wide (rounded up
-    // to whole bytes) or high is refused before it is converted.
+    // to whole bytes) or high, or a file picture with an unknown method, is refused
+    // before it is converted.
     bool PrintPageRasterImageFromData(const unsigned char* data, size_t length, int width, int height, int method);
     bool PrintPageRasterImageFromFile(const char* path, int width, int height, int method);
     bool PrintPageRasterImageFromPixels(const unsigned char* pixels, int width, int height, int stride, int format,
