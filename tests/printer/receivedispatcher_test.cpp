@@ -158,6 +158,9 @@ TEST(ReceiveDispatcher, SameOutcomeWholeAndByteByByte)
     // Eight bytes that check as a status packet, the first three of them the package's.
     const Bytes across = StatusBytes("53 " + ToHex(Bytes(lateS.end() - 2, lateS.end())) + " 5A 31 34 00");
     const Bytes afterLateS(across.begin() + 3, across.end());
+    // A short package whose data check is an 'S': the held bytes begin in the header.
+    const Bytes checkS = ProtoBytes(0xFE, 46, 0, HexBytes("53 00"));
+    ASSERT_EQ(ToHex(Bytes(checkS.end() - 3, checkS.end())), "53 53 00");
     Bytes badData = ProtoBytes(0xFE, 46, 0, TextBytes("firmware"));
     badData.back() ^= 0x01;
     const Bytes otherCommand = ProtoBytes(0x01, 46, 0, TextBytes("abc"));
@@ -181,6 +184,8 @@ TEST(ReceiveDispatcher, SameOutcomeWholeAndByteByByte)
          ToHex(TextBytes("Z1234567")), "", "44/256:" + ToHex(lateS) + " "},
         {"'S' in a package's last bytes, then a status packet", Cat({lateSReply, type0, TextBytes("AB")}), "41 42",
          "status:3/2 ", "44/256:" + ToHex(lateS) + " "},
+        {"'S' in a short package's header, then text", Cat({checkS, TextBytes("Z1234567")}),
+         ToHex(TextBytes("Z1234567")), "", "46/0:53 00 "},
         // The package's bytes start no status packet, however the rest would check.
         {"'S' in a package's last bytes, then the rest of a packet", Cat({lateSReply, afterLateS}),
          ToHex(afterLateS), "", "44/256:" + ToHex(lateS) + " "},
