@@ -148,6 +148,19 @@ TEST(ReceiveDispatcher, SameOutcomeWholeAndByteByByte)
     flash[150] = 0x53;
     flash[292] = 0x53;
     const Bytes flashReply = ProtoBytes(0xFE, 44, 256, flash);
+    // An 'S' among a package's last seven bytes: the status parser still holds it and
+    // what follows when the package completes.
+    Bytes lateS(300);
+    for (size_t i = 0; i < lateS.size(); ++i)
+        lateS[i] = uint8_t(i * 7 + 1);
+    lateS[297] = 0x53;
+    const Bytes lateSReply = ProtoBytes(0xFE, 44, 256, lateS);
+    // Eight bytes that check as a status packet, the first three of them the package's.
+    const Bytes across = StatusBytes("53 " + ToHex(Bytes(lateS.end() - 2, lateS.end())) + " 5A 31 34 00");
+    const Bytes afterLateS(across.begin() + 3, across.end());
+    // A short package whose data check is an 'S': the held bytes begin in the header.
+    const Bytes checkS = ProtoBytes(0xFE, 46, 0, HexBytes("53 00"));
+    ASSERT_EQ(ToHex(Bytes(checkS.end() - 3, checkS.end())), "53 53 00");
     Bytes badData = ProtoBytes(0xFE, 46, 0, TextBytes("firmware"));
     badData.back() ^= 0x01;
     const Bytes otherCommand = ProtoBytes(0x01, 46, 0, TextBytes("abc"));
@@ -167,6 +180,15 @@ TEST(ReceiveDispatcher, SameOutcomeWholeAndByteByByte)
         {"status inside package data", inner, "", "", "46/256:53 00 00 00 00 00 05 56 "},
         {"long package data, then text", Cat({flashReply, TextBytes("Z1234567")}), ToHex(TextBytes("Z1234567")), "",
          "44/256:" + ToHex(flash) + " "},
+        {"'S' in a package's last bytes, then text", Cat({lateSReply, TextBytes("Z1234567")}),
+         ToHex(TextBytes("Z1234567")), "", "44/256:" + ToHex(lateS) + " "},
+        {"'S' in a package's last bytes, then a status packet", Cat({lateSReply, type0, TextBytes("AB")}), "41 42",
+         "status:3/2 ", "44/256:" + ToHex(lateS) + " "},
+        {"'S' in a short package's header, then text", Cat({checkS, TextBytes("Z1234567")}),
+         ToHex(TextBytes("Z1234567")), "", "46/0:53 00 "},
+        // The package's bytes start no status packet, however the rest would check.
+        {"'S' in a package's last bytes, then the rest of a packet", Cat({lateSReply, afterLateS}),
+         ToHex(afterLateS), "", "44/256:" + ToHex(lateS) + " "},
         // Not a package after all: every byte goes to the ring.
         {"package whose data check fails", badData, ToHex(badData), "", ""},
         {"header that fails its check, then a package", Cat({badHeader, info}), ToHex(badHeader), "",

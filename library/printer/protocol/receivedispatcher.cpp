@@ -210,6 +210,9 @@ void OnPortReceived(const unsigned char* data, int count, void* user)
         uint32_t dropped = 0;
         if (ParseProtoPackage(h.packageParser, c)) {
             dropped = uint32_t(kProtoHeaderSize) + h.packageParser.DataLength();
+            // What the status parser still holds are the package's last bytes (it
+            // holds at most seven): they start no status packet and never reach the ring.
+            h.statusParser.count = 0;
             try {
                 QueuePackage(h);
             } catch (const std::bad_alloc&) {
