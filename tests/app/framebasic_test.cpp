@@ -440,6 +440,6 @@ TEST_F(FrameBasicTest, IsTheBasicTabOfTheTabHost)
     EXPECT_EQ(settings->value("FrameBasic/lineEditPrintWidth").toString(), "48");
 }
 
-TEST_F(FrameBasicTest, Screenshot) { SaveScreenshot(page.get(), "framebasic.png"); }
+TEST_F(FrameBasicTest, Screenshot) { CheckTabInView("basic", "framebasic.png"); }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTranslator>
@@ -255,24 +256,17 @@ TEST_F(FrameFirmwareTest, AreTabsOfTheTabHost)
 
 TEST_F(FrameFirmwareTest, Screenshots)
 {
-    const std::unique_ptr<FrameFirmware> firmware = TranslatedPage<FrameFirmware>();
-    const std::unique_ptr<FrameLogo> logo = TranslatedPage<FrameLogo>();
-    QTranslator translator;
-    ASSERT_TRUE(translator.load(":/translations/zh_CN.qm"));
-    ASSERT_TRUE(QCoreApplication::installTranslator(&translator));
-    FrameFonts fonts;
-    const QStringList list = {"NotoSans.ttf|size:2097152", "a.ttf|type:ttf,size:1048576"};
-    QMetaObject::invokeMethod(&fonts, "onReadedPrinterFontFileList", Q_ARG(QStringList, list));
-    QMetaObject::invokeMethod(&fonts, "onReadedPrinterFontDirFreeSpace", Q_ARG(int64_t, int64_t(1572864)));
-    QCoreApplication::removeTranslator(&translator);
-    QDir().mkpath(TEST_ARTIFACT_DIR);
-    for (QWidget* shown : {static_cast<QWidget*>(firmware.get()), static_cast<QWidget*>(logo.get()),
-                           static_cast<QWidget*>(&fonts)}) {
-        shown->show();
-        QCoreApplication::processEvents();
-        const QString shot = QString(TEST_ARTIFACT_DIR) + "/" + shown->objectName().toLower() + ".png";
-        EXPECT_TRUE(shown->grab().save(shot));
-    }
+    CheckTabInView("firmware", "framefirmware.png");
+    // A long list keeps the buttons below it in view.
+    CheckTabInView("logo", "framelogo.png", [](QWidget* logo) {
+        for (int i = 0; i < 40; ++i)
+            Child<QListWidget>(logo, "listWidgetLogo")->addItem(QString("/home/user/logo%1.bmp").arg(i));
+    });
+    CheckTabInView("fonts", "framefonts.png", [](QWidget* fonts) {
+        const QStringList list = {"NotoSans.ttf|size:2097152", "a.ttf|type:ttf,size:1048576"};
+        QMetaObject::invokeMethod(fonts, "onReadedPrinterFontFileList", Q_ARG(QStringList, list));
+        QMetaObject::invokeMethod(fonts, "onReadedPrinterFontDirFreeSpace", Q_ARG(int64_t, int64_t(1572864)));
+    });
 }
 
 } // namespace

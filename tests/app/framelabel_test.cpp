@@ -354,15 +354,8 @@ TEST_F(FrameLabelTest, ButtonsReachAFilePortThroughTheWorker)
 
 TEST_F(FrameLabelTest, Screenshots)
 {
-    const std::unique_ptr<FrameLabel> label = TranslatedPage<FrameLabel>();
-    const std::unique_ptr<FrameBlackmarker> marker = TranslatedPage<FrameBlackmarker>();
-    QDir().mkpath(TEST_ARTIFACT_DIR);
-    for (QWidget* shown : {static_cast<QWidget*>(label.get()), static_cast<QWidget*>(marker.get())}) {
-        shown->show();
-        QCoreApplication::processEvents();
-        const QString shot = QString(TEST_ARTIFACT_DIR) + "/" + shown->objectName().toLower() + ".png";
-        EXPECT_TRUE(shown->grab().save(shot));
-    }
+    CheckTabInView("label", "framelabel.png");
+    CheckTabInView("blackmarker", "frameblackmarker.png");
 }
 
 } // namespace

@@ -304,16 +304,9 @@ TEST_F(FrameSystemTest, SetButtonsReachAFilePortThroughTheWorker)
 
 TEST_F(FrameSystemTest, Screenshots)
 {
-    auto settings = store();
-    const auto system = TranslatedPage<FrameSystem>();
-    const auto alarm = TranslatedPage<FrameReceivedTicketAlarm>();
-    const auto qrcode = TranslatedPage<FrameQrcode>();
-    system->restoreSettings(settings.get());
-    alarm->restoreSettings(settings.get());
-    qrcode->restoreSettings(settings.get());
-    SaveScreenshot(system.get(), "framesystem.png");
-    SaveScreenshot(alarm.get(), "framereceivedticketalarm.png");
-    SaveScreenshot(qrcode.get(), "frameqrcode.png");
+    CheckTabInView("system", "framesystem.png");
+    CheckTabInView("ticketalarm", "framereceivedticketalarm.png");
+    CheckTabInView("qrcode", "frameqrcode.png");
 }
 
 } // namespace
