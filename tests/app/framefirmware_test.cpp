@@ -112,7 +112,7 @@ TEST_F(FrameFirmwareTest, FilesItMustNotSend)
         SetText(page.get(), edit, "");
         ExpectBox(button, "Please select firmware", std::string(button) + " empty");
         const std::vector<QString> bad = {dir.filePath("missing.bin"), WriteFile("empty.bin", QByteArray()),
-                                          dir.path(), fifo, huge};
+                                          dir.path(), fifo};
         for (const QString& path : bad) {
             SetText(page.get(), edit, path);
             QElapsedTimer timer;
@@ -120,6 +120,10 @@ TEST_F(FrameFirmwareTest, FilesItMustNotSend)
             ExpectBox(button, failed, std::string(button) + " " + path.toStdString());
             EXPECT_LT(timer.elapsed(), 5000) << path.toStdString();
         }
+        // Held in memory whole, a file beyond the limit is refused for its size, unread.
+        SetText(page.get(), edit, huge);
+        ExpectBox(button, huge + " is larger than the 64 MiB a firmware file can have on this page.",
+                  std::string(button) + " huge");
     }
 }
 

@@ -230,8 +230,10 @@ TEST_F(FrameQrcodeTest, TextLongerThanTheRequestIsRefused)
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].kind, PageMessageKind::Warning);
         EXPECT_EQ(messages[0].parent, &page);
-        EXPECT_EQ(messages[0].title, "Warning");
-        EXPECT_EQ(messages[0].text, "The QR code text is longer than 4091 bytes");
+        EXPECT_EQ(messages[0].title, "Qrcode");
+        EXPECT_EQ(messages[0].text, QString("Set User Defined Qrcode takes at most 4091 bytes of UTF-8 text; "
+                                            "this text has %1.")
+                                        .arg(text.toUtf8().size()));
         messages.clear();
     }
 }

@@ -404,7 +404,7 @@ private:
 };
 
 // One case of a button: widget values (SetValue) and the exact bytes the click
-// sends, or nullptr when the request is refused with the toolkit's warning.
+// sends, or nullptr when the road refuses the request, saying why.
 struct ButtonRow {
     const char* name;
     std::vector<std::pair<const char*, QString>> values;
@@ -504,16 +504,27 @@ protected:
         }
     }
 
-    // Nothing reached the worker and the toolkit's warning was shown once (over the
-    // page, when one is given); a page's own refusal names its own title and text.
-    void ExpectRefused(QWidget* page = nullptr, const std::string& what = "", const char* title = "Warning",
-                       const char* text = "Write failed")
+    // Nothing reached the worker and one warning was shown. Without a title and
+    // text it is the road's refusal: over the page, titled with the page's title,
+    // saying why in the page's words (not the worker's bare "Write Failed"); a
+    // page's own refusal names its own title and text.
+    void ExpectRefused(QWidget* page = nullptr, const std::string& what = "", const char* title = nullptr,
+                       const char* text = nullptr)
     {
         EXPECT_TRUE(requests.empty()) << what;
         ASSERT_EQ(messages.size(), 1u) << what;
         EXPECT_EQ(messages[0].kind, PageMessageKind::Warning) << what;
-        EXPECT_EQ(messages[0].title, title) << what;
-        EXPECT_EQ(messages[0].text, text) << what;
+        if (title) {
+            EXPECT_EQ(messages[0].title, title) << what;
+        } else if (page) {
+            EXPECT_EQ(messages[0].title, page->windowTitle()) << what;
+        }
+        if (text) {
+            EXPECT_EQ(messages[0].text, text) << what;
+        } else {
+            EXPECT_FALSE(messages[0].text.isEmpty()) << what;
+            EXPECT_NE(messages[0].text, "Write Failed") << what;
+        }
         if (page) {
             EXPECT_EQ(messages[0].parent, page) << what;
         }
@@ -690,7 +701,7 @@ protected:
         return {requests[0].kind, Hex(requests[0].data)};
     }
 
-    // A click that the road refuses: the toolkit's warning over the page, nothing sent.
+    // A click that the road refuses: its warning over the page, nothing sent.
     void ExpectRefusedClick(const char* button, const std::string& what)
     {
         requests.clear();
