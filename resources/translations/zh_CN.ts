@@ -1701,6 +1701,10 @@ Press the paper feed button, open the cover, printer has error, or detect that t
         <source>Disable Airkiss</source>
         <translation>禁用Airkiss</translation>
     </message>
+    <message>
+        <source>%1 and %2 are too long: each takes at most 255 bytes, both together at most 294 bytes.</source>
+        <translation>%1 和 %2 过长：每项最多 255 字节，两项合计最多 294 字节。</translation>
+    </message>
 </context>
 <context>
     <name>PortForm</name>

@@ -125,6 +125,8 @@ TEST_F(RefusalTest, TextsTooLongForTheirCommand)
          "Child Sub Topic 过长：其命令不能超过 4096 字节。"},
         {"mqtt", {{"lineEditMqttYunPassword", longText}}, "btnSetMqttYunConnection", "MQTT",
          "User Name, Password 过长：其命令不能超过 4096 字节。"},
+        {"wifi", {{"lineEditWiFiSTASSID", QString(256, 'n')}}, "btnSetWiFiSTASSIDPSK", "WiFi",
+         "SSID 和 密码 过长：每项最多 255 字节，两项合计最多 294 字节。"},
         {"qrcode", {{"lineEditUserDefinedQrcode", QString(4092, 'a')}}, "btnSetUserDefinedQrcode", "二维码",
          "设置用户自定义二维码 最多只能有 4091 字节的UTF-8文本，当前文本为 4092 字节。"},
     });

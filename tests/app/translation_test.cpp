@@ -64,7 +64,7 @@ TEST(Translation, EveryContextHoldsItsMessages)
         {"FrameSystem", {7, 1}},
         {"FrameUsb", {8 + 2, 3}},
         {"FrameWebSocket", {5 + 1, 5}},
-        {"FrameWiFi", {18, 5}},
+        {"FrameWiFi", {18 + 1, 5}},
         {"PortForm", {13, 2}},
         {"WorkObject", {24, 0}},
     };
@@ -78,9 +78,9 @@ TEST(Translation, EveryContextHoldsItsMessages)
         messages += found.messages;
         untranslated += found.untranslated;
     }
-    // The 422 messages less the System form's eighth (untranslated) text, and 26 refusals.
-    EXPECT_EQ(messages, 421 + 26);
-    EXPECT_EQ(messages - untranslated, 284 + 26);
+    // The 422 messages less the System form's eighth (untranslated) text, and 27 refusals.
+    EXPECT_EQ(messages, 421 + 27);
+    EXPECT_EQ(messages - untranslated, 284 + 27);
 }
 
 } // namespace
