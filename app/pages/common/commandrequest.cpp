@@ -146,6 +146,11 @@ QString fieldName(const QWidget* group, const QWidget* label)
     return fieldName(group) + QStringLiteral(" - ") + fieldName(label);
 }
 
+QString tooLongRefusal(const QString& format, const QString& field)
+{
+    return format.arg(field).arg(CommandRequest::kDefaultCapacity);
+}
+
 QString NumberField::refusal(qint64 min, qint64 max, int base) const
 {
     auto shown = [base](qint64 value) { return QString::number(value, base).toUpper(); };

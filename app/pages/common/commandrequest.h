@@ -30,6 +30,10 @@ QString fieldName(const QWidget* label);
 // A field known by its group and its own label: "group - label".
 QString fieldName(const QWidget* group, const QWidget* label);
 
+// The page's text (its tr) for a text too long for its request, "%1" the field and
+// "%2" the bytes a request of the default capacity holds.
+QString tooLongRefusal(const QString& format, const QString& field);
+
 // A typed number field as a refusal names it: its name and the page's own words
 // (through its tr) for a number it cannot take, "%1" the name, "%2" and "%3" the
 // least and the most it accepts.

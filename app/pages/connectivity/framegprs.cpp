@@ -20,9 +20,7 @@ void sendText(QWidget* page, bool (VQIOSettingPackage::*command)(const char*), c
 {
     CommandRequest request;
     request.add((request.package().*command)(edit->text().toUtf8().constData()),
-                FrameGprs::tr("%1 is too long: its command must fit in %2 bytes.")
-                    .arg(fieldName(label))
-                    .arg(CommandRequest::kDefaultCapacity));
+                tooLongRefusal(FrameGprs::tr("%1 is too long: its command must fit in %2 bytes."), fieldName(label)));
     request.send(page);
 }
 

@@ -53,8 +53,7 @@ void FrameUsb::on_btnSetUsbFlashDiskUrl_clicked()
 {
     CommandRequest request;
     request.add(request.package().SetUsbFlashDiskUrl(ui->lineEditUsbFlashDiskUrl->text().toUtf8().constData()),
-                tr("%1 is too long: its command must fit in %2 bytes.")
-                    .arg(fieldName(ui->groupBoxUsbFlashDiskUrl))
-                    .arg(CommandRequest::kDefaultCapacity));
+                tooLongRefusal(tr("%1 is too long: its command must fit in %2 bytes."),
+                               fieldName(ui->groupBoxUsbFlashDiskUrl)));
     request.send(this);
 }

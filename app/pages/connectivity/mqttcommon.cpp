@@ -65,11 +65,7 @@ QString nameOf(QWidget* page, const QString& widget)
 
 QString nameOf(QWidget* page, const QWidget* widget) { return nameOf(page, widget->objectName()); }
 
-// The refusal of a text its request cannot carry.
-QString tooLong(const MqttRefusals& refusals, const QString& name)
-{
-    return refusals.tooLong.arg(name).arg(CommandRequest::kDefaultCapacity);
-}
+QString tooLong(const MqttRefusals& refusals, const QString& name) { return tooLongRefusal(refusals.tooLong, name); }
 
 // A port as typed: a number outside 0..65535 refuses the request.
 int readPort(CommandRequest& request, QWidget* page, const char* name, const MqttRefusals& refusals)
@@ -80,6 +76,8 @@ int readPort(CommandRequest& request, QWidget* page, const char* name, const Mqt
 
 qint64 readInt32(CommandRequest& request, QWidget* page, const QLineEdit* edit, const MqttRefusals& refusals)
 {
+    if (!edit)
+        return 0;
     return request.number(edit->text(), INT_MIN, INT_MAX, {nameOf(page, edit), refusals.outOfRange});
 }
 
@@ -234,7 +232,7 @@ void sendMqttSetting(QWidget* page, MqttSetting setting, const MqttRefusals& ref
         request.add(package.SetMqttTestWeb(text(form.testWeb).constData()), tooLongText(form.testWeb));
         break;
     case MqttSetting::NtpServer: {
-        // The zone byte is signed and counts quarter hours: four times the zone lies in -128..127.
+        // The zone byte is signed: four times the zone must lie in -128..127.
         const qint64 zone =
             request.number(form.dateZone->text(), -32, 31, {nameOf(page, form.dateZone), refusals.outOfRange});
         request.add(package.SetMqttNtpServer(text(form.ntpServer).constData(), int(4 * zone)),

@@ -160,9 +160,8 @@ void FrameFonts::on_btnSetPrinterDefaultFont_clicked()
     const qint64 size = request.number(leadingDigits(ui->comboBoxDefaultFontSize->currentText()), 0, 0xFF,
                                        {ui->labelDefaultFontSize, tr("%1 takes a whole number from %2 to %3.")});
     request.add(request.package().SetDefaultFont(ui->comboBoxDefaultFontFamily->currentText().toUtf8().constData()),
-                tr("%1 is too long: its command must fit in %2 bytes.")
-                    .arg(fieldName(ui->labelDefaultFontFamily))
-                    .arg(CommandRequest::kDefaultCapacity));
+                tooLongRefusal(tr("%1 is too long: its command must fit in %2 bytes."),
+                               fieldName(ui->labelDefaultFontFamily)));
     request.add(FunctionFrame(0x12, CommandFrame(1).Byte(unsigned(size))));
     request.send(this);
 }
