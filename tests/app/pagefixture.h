@@ -256,8 +256,9 @@ inline void SettleLayouts()
 inline QRect GlobalRect(const QWidget* widget) { return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()); }
 
 // Every visible button, edit, box and list of the page that does not lie wholly
-// inside the area (global coordinates) and its own parents, or is smaller than its
-// minimum size hint; the widgets a control or a tab bar is made of are its own.
+// inside the area (global coordinates) and its own parents, or that the layout
+// made smaller than its minimum size hint; the widgets a control or a tab bar is
+// made of are its own.
 inline QStringList LayoutProblems(QWidget* page, const QRect& area)
 {
     auto isControl = [](const QWidget* w) {
@@ -290,8 +291,11 @@ inline QStringList LayoutProblems(QWidget* page, const QRect& area)
                                  .arg(at.height());
         if (!room.contains(at))
             found << name + " is not wholly where it can be seen";
+        // A size the form fixes (minimum and maximum alike) is the form's, not the layout's.
         const QSize hint = widget->minimumSizeHint();
-        if (at.width() < hint.width() || at.height() < hint.height())
+        const bool fixedWidth = widget->minimumWidth() == widget->maximumWidth();
+        const bool fixedHeight = widget->minimumHeight() == widget->maximumHeight();
+        if ((!fixedWidth && at.width() < hint.width()) || (!fixedHeight && at.height() < hint.height()))
             found << name + QString(" is smaller than its minimum size hint %1x%2").arg(hint.width()).arg(hint.height());
     }
     return found;
@@ -303,9 +307,9 @@ inline void SavePicture(QWidget* shown, const QString& fileName)
     EXPECT_TRUE(shown->grab().save(QString(TEST_ARTIFACT_DIR) + "/" + fileName)) << fileName.toStdString();
 }
 
-// While it lives, the font a plain X server gives the program: the toolkit's
-// "Sans Serif" at 9 points on a 96 dpi screen (the offscreen platform's own font is
-// larger, so pages would be measured as no user sees them).
+// While it lives, the font the program gets from the toolkit on a plain X desktop:
+// "Sans Serif" at 9 points on a 96 dpi screen, 12 pixels (the offscreen platform's
+// own font is 12 points at 100 dpi, so pages would be measured as no user sees them).
 class XServerFont {
 public:
     XServerFont() : oldFont(QApplication::font())
@@ -370,13 +374,14 @@ public:
         return nullptr;
     }
 
-    // Whether the current page's minimum height fits in the view beside the tab bar.
-    bool currentPageFits() const
+    // The height the current page needs beside the tab bar, and whether the view has it.
+    int currentPageNeeds() const
     {
         QWidget* page = tabs()->currentWidget();
-        const int tabBar = tabs()->height() - page->height();
-        return page->minimumSizeHint().height() + tabBar <= scrollArea()->viewport()->height();
+        return page->minimumSizeHint().height() + tabs()->height() - page->height();
     }
+    int viewHeight() const { return scrollArea()->viewport()->height(); }
+    bool currentPageFits() const { return currentPageNeeds() <= viewHeight(); }
 
     // What is wrong with the current page, the window saved as the picture: a page
     // that fits must be seen whole with nothing to scroll to; a taller one must be
@@ -562,7 +567,8 @@ protected:
         if (prepare)
             prepare(page);
         SettleLayouts();
-        EXPECT_TRUE(shown.currentPageFits()) << key << " is taller than the view";
+        EXPECT_TRUE(shown.currentPageFits())
+            << key << " needs " << shown.currentPageNeeds() << " pixels, the view has " << shown.viewHeight();
         const QStringList found = shown.check(picture);
         EXPECT_TRUE(found.isEmpty()) << key << "\n" << found.join("\n").toStdString();
     }

@@ -18,7 +18,10 @@ protected:
             const QString key = tabs->widget(i)->property("TabName").toString();
             QWidget* page = shown.showTab(key);
             if (mustFit && !shown.currentPageFits())
-                found << key + ": the page is taller than the view";
+                found << QString("%1: the page needs %2 pixels, the view has %3")
+                             .arg(key)
+                             .arg(shown.currentPageNeeds())
+                             .arg(shown.viewHeight());
             for (const QString& problem : shown.check(QString("%1-%2.png").arg(prefix, key)))
                 found << key + ": " + problem;
             for (QTabWidget* own : page->findChildren<QTabWidget*>()) {
