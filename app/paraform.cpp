@@ -36,6 +36,7 @@ void ParaForm::setPageTypesForTest(std::vector<ParaPageType> types)
 ParaForm::ParaForm(QWidget* parent) : QWidget(parent), ui(new Ui_ParaForm), pageTypes(currentPageTypes())
 {
     ui->setupUi(this);
+    connect(ui->tabs, &QTabWidget::currentChanged, this, [this] { fitTabsToCurrentPage(); });
 }
 
 ParaForm::~ParaForm()
@@ -52,9 +53,23 @@ const ParaPageType* ParaForm::findPageType(const QString& key) const
     return nullptr;
 }
 
+// A tab widget is as tall as its tallest page, which would stretch a short page
+// until its buttons leave the view. Pages not shown ask for no height, so the tabs
+// take the shown page's height and the scroll area scrolls only for a tall page.
+void ParaForm::fitTabsToCurrentPage()
+{
+    QWidget* current = ui->tabs->currentWidget();
+    for (auto it = pagePolicies.constBegin(); it != pagePolicies.constEnd(); ++it) {
+        QSizePolicy policy = it.key()->sizePolicy();
+        policy.setVerticalPolicy(it.key() == current ? it.value() : QSizePolicy::Ignored);
+        it.key()->setSizePolicy(policy);
+    }
+}
+
 void ParaForm::restoreSettings(QSettings* settings)
 {
     ui->tabs->clear();
+    pagePolicies.clear();
     const QStringList keys = QString::fromLatin1(kParaFormTabList).split(',');
     for (const QString& key : keys) {
         const ParaPageType* type = findPageType(key);
@@ -63,8 +78,10 @@ void ParaForm::restoreSettings(QSettings* settings)
         QWidget* page = type->create();
         page->setProperty(kTabNameProperty, key);
         type->restore(page, settings);
+        pagePolicies.insert(page, page->sizePolicy().verticalPolicy());
         ui->tabs->addTab(page, page->windowTitle());
     }
+    fitTabsToCurrentPage();
 
     const QString remembered = settings->value("ParaForm/DefaultTab", "").toString();
     for (int index = 0; QWidget* page = ui->tabs->widget(index); ++index) {

@@ -1,6 +1,8 @@
 #pragma once
 // The lower part of the main window: one settings page per tab, created from the
 // built-in tab list, each tagged with its key ("TabName") so it can save later.
+#include <QHash>
+#include <QSizePolicy>
 #include <QString>
 #include <QWidget>
 
@@ -44,8 +46,11 @@ public:
 private:
     Ui_ParaForm* ui;
     std::vector<ParaPageType> pageTypes;
+    // Each page's own vertical policy, given back while it is the page shown.
+    QHash<QWidget*, QSizePolicy::Policy> pagePolicies;
 
     const ParaPageType* findPageType(const QString& key) const;
+    void fitTabsToCurrentPage();
 };
 
 extern ParaForm* g_ParaForm;

@@ -143,6 +143,14 @@
         <source>200</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>%1 takes a whole number from %2 to %3.</source>
+        <translation>%1 只能是 %2 到 %3 之间的整数。</translation>
+    </message>
+    <message>
+        <source>Choose an item of %1.</source>
+        <translation>请从%1中选择一项。</translation>
+    </message>
 </context>
 <context>
     <name>FrameBlackmarker</name>
@@ -185,6 +193,10 @@
     <message>
         <source>Test Print</source>
         <translation>测试打印</translation>
+    </message>
+    <message>
+        <source>%1 takes a whole number from %2 to %3.</source>
+        <translation>%1 只能是 %2 到 %3 之间的整数。</translation>
     </message>
 </context>
 <context>
@@ -236,6 +248,10 @@
     <message>
         <source>Tips: BLE pairing is slower than unpairing</source>
         <translation>提示：BLE启用配对的速度比没有配对的速度慢</translation>
+    </message>
+    <message>
+        <source>%1 takes hexadecimal numbers from %2 to %3.</source>
+        <translation>%1 的每一项只能是 %2 到 %3 之间的十六进制数。</translation>
     </message>
 </context>
 <context>
@@ -295,6 +311,10 @@
     <message>
         <source>Max wait 2.0 seconds</source>
         <translation>最多等2.0秒未切则自动补刀</translation>
+    </message>
+    <message>
+        <source>%1 takes a whole number from %2 to %3.</source>
+        <translation>%1 只能是 %2 到 %3 之间的整数。</translation>
     </message>
 </context>
 <context>
@@ -382,6 +402,10 @@
         <source>Read firmware file failed</source>
         <translation>读取固件文件失败</translation>
     </message>
+    <message>
+        <source>%1 is larger than the %2 MiB a firmware file can have on this page.</source>
+        <translation>%1 超过了本页可发送的固件文件大小上限 %2 MiB。</translation>
+    </message>
 </context>
 <context>
     <name>FrameFonts</name>
@@ -445,6 +469,18 @@
         <source>Please select a font to delete</source>
         <translation>请选择要删除的字体</translation>
     </message>
+    <message>
+        <source>%1 is larger than the %2 MiB a font file can have on this page.</source>
+        <translation>%1 超过了本页可发送的字体文件大小上限 %2 MiB。</translation>
+    </message>
+    <message>
+        <source>%1 takes a whole number from %2 to %3.</source>
+        <translation>%1 只能是 %2 到 %3 之间的整数。</translation>
+    </message>
+    <message>
+        <source>%1 is too long: its command must fit in %2 bytes.</source>
+        <translation>%1 过长：其命令不能超过 %2 字节。</translation>
+    </message>
 </context>
 <context>
     <name>FrameGprs</name>
@@ -475,6 +511,10 @@
     <message>
         <source>APN Password</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is too long: its command must fit in %2 bytes.</source>
+        <translation>%1 过长：其命令不能超过 %2 字节。</translation>
     </message>
 </context>
 <context>
@@ -671,6 +711,14 @@
         <source>Enable</source>
         <translation>启用</translation>
     </message>
+    <message>
+        <source>%1 takes a whole number from %2 to %3.</source>
+        <translation>%1 只能是 %2 到 %3 之间的整数。</translation>
+    </message>
+    <message>
+        <source>%1 takes a speed from 0 to 255 or one of %2.</source>
+        <translation>%1 只能是 0 到 255 之间的速度，或 %2 之一。</translation>
+    </message>
 </context>
 <context>
     <name>FrameLabel</name>
@@ -800,6 +848,14 @@
     <message>
         <source>Print</source>
         <translation>打印</translation>
+    </message>
+    <message>
+        <source>The list holds %1 logos; at most %2 can be downloaded at once.</source>
+        <translation>列表中有 %1 个LOGO，一次最多只能下载 %2 个。</translation>
+    </message>
+    <message>
+        <source>%1 cannot be a logo: it takes a readable picture of at most %2 MiB, at least %3 dots wide.</source>
+        <translation>%1 不能用作LOGO：需要可读取的图片，大小不超过 %2 MiB，宽度至少 %3 点。</translation>
     </message>
 </context>
 <context>
@@ -1084,6 +1140,30 @@
         <source>Format 1</source>
         <translation>格式1</translation>
     </message>
+    <message>
+        <source>Zq4hWm2VnR8tYk6LpX3cBf9JsD1gHe7A</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hn3Ke8Rv2Wq9Tz5Lm1Xp7Yc4Bs6Df0Gj//aUo2Ni8Eh=</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Px7Ld2Vq9Kw4Rz1Tb6Nm3Hc8Ys5Gf0Ju2Ea7Wo4Xi9Q</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 takes a whole number from %2 to %3.</source>
+        <translation>%1 只能是 %2 到 %3 之间的整数。</translation>
+    </message>
+    <message>
+        <source>%1 is too long: its command must fit in %2 bytes.</source>
+        <translation>%1 过长：其命令不能超过 %2 字节。</translation>
+    </message>
+    <message>
+        <source>%1 is too large: the TLS files together may have at most %2 bytes.</source>
+        <translation>%1 过大：TLS文件合计不能超过 %2 字节。</translation>
+    </message>
 </context>
 <context>
     <name>FrameMqttPlus</name>
@@ -1255,6 +1335,18 @@
         <source>Use tls bidirectional authentication</source>
         <translation>使用TLS双向认证</translation>
     </message>
+    <message>
+        <source>%1 takes a whole number from %2 to %3.</source>
+        <translation>%1 只能是 %2 到 %3 之间的整数。</translation>
+    </message>
+    <message>
+        <source>%1 is too long: its command must fit in %2 bytes.</source>
+        <translation>%1 过长：其命令不能超过 %2 字节。</translation>
+    </message>
+    <message>
+        <source>%1 is too large: the TLS files together may have at most %2 bytes.</source>
+        <translation>%1 过大：TLS文件合计不能超过 %2 字节。</translation>
+    </message>
 </context>
 <context>
     <name>FrameNetwork</name>
@@ -1350,6 +1442,10 @@
         <source>(Ethernet)</source>
         <translation>(以太网)</translation>
     </message>
+    <message>
+        <source>%1 takes a whole number from %2 to %3.</source>
+        <translation>%1 只能是 %2 到 %3 之间的整数。</translation>
+    </message>
 </context>
 <context>
     <name>FrameQrcode</name>
@@ -1364,6 +1460,10 @@
     <message>
         <source>Tips: The bluetooth address can be replaced with {}</source>
         <translation>提示：蓝牙地址可以用{}代替</translation>
+    </message>
+    <message>
+        <source>%1 takes at most %2 bytes of UTF-8 text; this text has %3.</source>
+        <translation>%1 最多只能有 %2 字节的UTF-8文本，当前文本为 %3 字节。</translation>
     </message>
 </context>
 <context>
@@ -1420,6 +1520,10 @@
         <source>Tips: 
 Press the paper feed button, open the cover, printer has error, or detect that the paper is taken away, the alarm will be cancelled</source>
         <translation>提示:按进纸键、开盖或报错、检测到纸取走，都会取消本次来单提醒</translation>
+    </message>
+    <message>
+        <source>%1 takes seconds from %2 to %3.</source>
+        <translation>%1 只能是 %2 到 %3 之间的秒数。</translation>
     </message>
 </context>
 <context>
@@ -1487,6 +1591,14 @@ Press the paper feed button, open the cover, printer has error, or detect that t
         <source>Usb Device Name</source>
         <translation>USB设备名称</translation>
     </message>
+    <message>
+        <source>%1 takes a hexadecimal number from %2 to %3.</source>
+        <translation>%1 只能是 %2 到 %3 之间的十六进制数。</translation>
+    </message>
+    <message>
+        <source>%1 is too long: its command must fit in %2 bytes.</source>
+        <translation>%1 过长：其命令不能超过 %2 字节。</translation>
+    </message>
 </context>
 <context>
     <name>FrameWebSocket</name>
@@ -1509,6 +1621,10 @@ Press the paper feed button, open the cover, printer has error, or detect that t
     <message>
         <source>select server.crt</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is too large: the certificate and the key together may have at most %2 bytes.</source>
+        <translation>%1 过大：证书和密钥合计不能超过 %2 字节。</translation>
     </message>
 </context>
 <context>
@@ -1584,6 +1700,10 @@ Press the paper feed button, open the cover, printer has error, or detect that t
     <message>
         <source>Disable Airkiss</source>
         <translation>禁用Airkiss</translation>
+    </message>
+    <message>
+        <source>%1 and %2 are too long: each takes at most 255 bytes, both together at most 294 bytes.</source>
+        <translation>%1 和 %2 过长：每项最多 255 字节，两项合计最多 294 字节。</translation>
     </message>
 </context>
 <context>

@@ -336,10 +336,7 @@ TEST_F(FrameBasicTest, NumbersTheirFieldCannotCarryAreRefused)
             }
             EXPECT_TRUE(messages.empty());
         } else {
-            EXPECT_TRUE(requests.empty());
-            ASSERT_EQ(messages.size(), 1u);
-            EXPECT_EQ(messages[0].title, "Warning");
-            EXPECT_EQ(messages[0].text, "Write failed");
+            ExpectRefused(&fresh);
         }
         requests.clear();
         messages.clear();
@@ -440,6 +437,6 @@ TEST_F(FrameBasicTest, IsTheBasicTabOfTheTabHost)
     EXPECT_EQ(settings->value("FrameBasic/lineEditPrintWidth").toString(), "48");
 }
 
-TEST_F(FrameBasicTest, Screenshot) { SaveScreenshot(page.get(), "framebasic.png"); }
+TEST_F(FrameBasicTest, Screenshot) { CheckTabInView("basic", "framebasic.png"); }
 
 } // namespace

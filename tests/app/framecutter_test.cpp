@@ -96,6 +96,6 @@ TEST_F(FrameCutterTest, ShowsItsTexts)
 
 TEST_F(FrameCutterTest, IsTheCutterTab) { CheckTab<FrameCutter>("cutter", "Cutter"); }
 
-TEST_F(FrameCutterTest, Screenshot) { SaveScreenshot(TranslatedPage<FrameCutter>().get(), "framecutter.png"); }
+TEST_F(FrameCutterTest, Screenshot) { CheckTabInView("cutter", "framecutter.png"); }
 
 } // namespace

@@ -101,12 +101,6 @@ TEST_F(FrameDIPTest, ShowsItsTexts)
 
 TEST_F(FrameDIPTest, IsTheDIPTab) { CheckTab<FrameDIP>("dip", "DIP"); }
 
-TEST_F(FrameDIPTest, Screenshot)
-{
-    auto page = TranslatedPage<FrameDIP>();
-    auto settings = store();
-    page->restoreSettings(settings.get());
-    SaveScreenshot(page.get(), "framedip.png");
-}
+TEST_F(FrameDIPTest, Screenshot) { CheckTabInView("dip", "framedip.png"); }
 
 } // namespace

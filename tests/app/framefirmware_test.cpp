@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTranslator>
@@ -111,7 +112,7 @@ TEST_F(FrameFirmwareTest, FilesItMustNotSend)
         SetText(page.get(), edit, "");
         ExpectBox(button, "Please select firmware", std::string(button) + " empty");
         const std::vector<QString> bad = {dir.filePath("missing.bin"), WriteFile("empty.bin", QByteArray()),
-                                          dir.path(), fifo, huge};
+                                          dir.path(), fifo};
         for (const QString& path : bad) {
             SetText(page.get(), edit, path);
             QElapsedTimer timer;
@@ -119,6 +120,10 @@ TEST_F(FrameFirmwareTest, FilesItMustNotSend)
             ExpectBox(button, failed, std::string(button) + " " + path.toStdString());
             EXPECT_LT(timer.elapsed(), 5000) << path.toStdString();
         }
+        // Held in memory whole, a file beyond the limit is refused for its size, unread.
+        SetText(page.get(), edit, huge);
+        ExpectBox(button, huge + " is larger than the 64 MiB a firmware file can have on this page.",
+                  std::string(button) + " huge");
     }
 }
 
@@ -255,24 +260,17 @@ TEST_F(FrameFirmwareTest, AreTabsOfTheTabHost)
 
 TEST_F(FrameFirmwareTest, Screenshots)
 {
-    const std::unique_ptr<FrameFirmware> firmware = TranslatedPage<FrameFirmware>();
-    const std::unique_ptr<FrameLogo> logo = TranslatedPage<FrameLogo>();
-    QTranslator translator;
-    ASSERT_TRUE(translator.load(":/translations/zh_CN.qm"));
-    ASSERT_TRUE(QCoreApplication::installTranslator(&translator));
-    FrameFonts fonts;
-    const QStringList list = {"NotoSans.ttf|size:2097152", "a.ttf|type:ttf,size:1048576"};
-    QMetaObject::invokeMethod(&fonts, "onReadedPrinterFontFileList", Q_ARG(QStringList, list));
-    QMetaObject::invokeMethod(&fonts, "onReadedPrinterFontDirFreeSpace", Q_ARG(int64_t, int64_t(1572864)));
-    QCoreApplication::removeTranslator(&translator);
-    QDir().mkpath(TEST_ARTIFACT_DIR);
-    for (QWidget* shown : {static_cast<QWidget*>(firmware.get()), static_cast<QWidget*>(logo.get()),
-                           static_cast<QWidget*>(&fonts)}) {
-        shown->show();
-        QCoreApplication::processEvents();
-        const QString shot = QString(TEST_ARTIFACT_DIR) + "/" + shown->objectName().toLower() + ".png";
-        EXPECT_TRUE(shown->grab().save(shot));
-    }
+    CheckTabInView("firmware", "framefirmware.png");
+    // A long list keeps the buttons below it in view.
+    CheckTabInView("logo", "framelogo.png", [](QWidget* logo) {
+        for (int i = 0; i < 40; ++i)
+            Child<QListWidget>(logo, "listWidgetLogo")->addItem(QString("/home/user/logo%1.bmp").arg(i));
+    });
+    CheckTabInView("fonts", "framefonts.png", [](QWidget* fonts) {
+        const QStringList list = {"NotoSans.ttf|size:2097152", "a.ttf|type:ttf,size:1048576"};
+        QMetaObject::invokeMethod(fonts, "onReadedPrinterFontFileList", Q_ARG(QStringList, list));
+        QMetaObject::invokeMethod(fonts, "onReadedPrinterFontDirFreeSpace", Q_ARG(int64_t, int64_t(1572864)));
+    });
 }
 
 } // namespace

@@ -130,11 +130,15 @@ TEST_F(FrameFontsTest, AddFont)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         ASSERT_TRUE(file.resize((qint64(64) << 20) + 1));
     }
-    for (const QString& bad : {dir.filePath("missing.ttf"), empty, dir.path(), huge}) {
+    for (const QString& bad : {dir.filePath("missing.ttf"), empty, dir.path()}) {
         AnswerFile(bad);
         Click(page.get(), "btnAddFont");
         ExpectWarning("Unable read file " + bad, bad.toStdString());
     }
+    AnswerFile(huge);
+    Click(page.get(), "btnAddFont");
+    ExpectRefused(page.get(), "huge", "Fonts",
+                  (huge + " is larger than the 64 MiB a font file can have on this page.").toUtf8().constData());
 }
 
 TEST_F(FrameFontsTest, DeleteFont)

@@ -281,12 +281,6 @@ TEST_F(FrameHardwareTest, SetButtonsReachAFilePortThroughTheWorker)
 
 TEST_F(FrameHardwareTest, IsTheHardwareTab) { CheckTab<FrameHardware>("hardware", "Hardware"); }
 
-TEST_F(FrameHardwareTest, Screenshot)
-{
-    auto page = TranslatedPage<FrameHardware>();
-    auto settings = store();
-    page->restoreSettings(settings.get());
-    SaveScreenshot(page.get(), "framehardware.png");
-}
+TEST_F(FrameHardwareTest, Screenshot) { CheckTabInView("hardware", "framehardware.png"); }
 
 } // namespace

@@ -234,12 +234,16 @@ TEST_F(FrameBlackmarkerTest, ButtonBytes)
         {search, "-1", setSearch, "1F 1B 1F 81 04 05 06 F8 FF"},
         {search, "4095", setSearch, "1F 1B 1F 81 04 05 06 F8 7F"},
         {width, "-4096", setWidth, "1F 1B 1F 82 04 05 06 00 80"},
-        {search, "4096", setSearch, nullptr},
+        // The measures carry the low 16 bits of -32768 to 65535 dots.
+        {search, "4096", setSearch, "1F 1B 1F 81 04 05 06 00 80"},
+        {search, "5000", setSearch, "1F 1B 1F 81 04 05 06 40 9C"},
+        {search, "8191", setSearch, "1F 1B 1F 81 04 05 06 F8 FF"},
+        {width, "5000", setWidth, "1F 1B 1F 82 04 05 06 40 9C"},
+        {width, "8191", setWidth, "1F 1B 1F 82 04 05 06 F8 FF"},
         {search, "-4097", setSearch, nullptr},
         {search, "8192", setSearch, nullptr},
         {search, "8193", setSearch, nullptr},
         {search, "-268435456", setSearch, nullptr},
-        {width, "4096", setWidth, nullptr},
         {width, "-4097", setWidth, nullptr},
         {width, "8192", setWidth, nullptr},
         {width, "8193", setWidth, nullptr},
@@ -354,15 +358,8 @@ TEST_F(FrameLabelTest, ButtonsReachAFilePortThroughTheWorker)
 
 TEST_F(FrameLabelTest, Screenshots)
 {
-    const std::unique_ptr<FrameLabel> label = TranslatedPage<FrameLabel>();
-    const std::unique_ptr<FrameBlackmarker> marker = TranslatedPage<FrameBlackmarker>();
-    QDir().mkpath(TEST_ARTIFACT_DIR);
-    for (QWidget* shown : {static_cast<QWidget*>(label.get()), static_cast<QWidget*>(marker.get())}) {
-        shown->show();
-        QCoreApplication::processEvents();
-        const QString shot = QString(TEST_ARTIFACT_DIR) + "/" + shown->objectName().toLower() + ".png";
-        EXPECT_TRUE(shown->grab().save(shot));
-    }
+    CheckTabInView("label", "framelabel.png");
+    CheckTabInView("blackmarker", "frameblackmarker.png");
 }
 
 } // namespace

@@ -226,8 +226,9 @@ TEST_F(FrameLogoTest, DownloadRefusesWhatCannotBeStored)
         Click(page.get(), "btnDownloadLogo");
         EXPECT_TRUE(requests.empty()) << bad.toStdString();
         ASSERT_EQ(messages.size(), 1u) << bad.toStdString();
-        EXPECT_EQ(messages[0].title, "Warning");
-        EXPECT_EQ(messages[0].text, "Unable read file " + bad);
+        EXPECT_EQ(messages[0].title, "LOGO");
+        EXPECT_EQ(messages[0].text,
+                  bad + " cannot be a logo: it takes a readable picture of at most 64 MiB, at least 8 dots wide.");
         messages.clear();
     }
     QStringList many;
@@ -237,8 +238,8 @@ TEST_F(FrameLogoTest, DownloadRefusesWhatCannotBeStored)
     Click(page.get(), "btnDownloadLogo");
     EXPECT_TRUE(requests.empty());
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].title, "Warning");
-    EXPECT_EQ(messages[0].text, "At most 255 logos can be downloaded");
+    EXPECT_EQ(messages[0].title, "LOGO");
+    EXPECT_EQ(messages[0].text, "The list holds 256 logos; at most 255 can be downloaded at once.");
     messages.clear();
     many.removeLast();
     SetList(many);

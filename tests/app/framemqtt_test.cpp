@@ -250,17 +250,17 @@ TYPED_TEST(MqttPagesTest, TlsFilesThatCannotBeReadWarn)
 
 TYPED_TEST(MqttPagesTest, TlsFilesBeyondTheRequestAreRefused)
 {
-    const auto expectRefused = [this](const std::string& what) {
-        EXPECT_TRUE(this->requests.empty()) << what;
-        ASSERT_EQ(this->messages.size(), 1u) << what;
-        EXPECT_EQ(this->messages[0].title, "Warning") << what;
-        EXPECT_EQ(this->messages[0].text, "Write failed") << what;
+    // Refused for its size, naming the file and the room the files have.
+    const auto expectRefused = [this](const QString& path, int room) {
+        const QString text = QString("%1 is too large: the TLS files together may have at most %2 bytes.").arg(path).arg(room);
+        this->ExpectRefused(this->page.get(), path.toStdString(), nullptr, text.toUtf8().constData());
     };
     this->SendTls(1, this->Write("fit.crt", QByteArray(65528, 'c')), "", "");
     ASSERT_EQ(this->requests.size(), 1u);
     EXPECT_EQ(this->requests[0].data.size(), 65536);
-    this->SendTls(1, this->Write("over.crt", QByteArray(65529, 'c')), "", "");
-    expectRefused("CA of 65529 bytes");
+    const QString over = this->Write("over.crt", QByteArray(65529, 'c'));
+    this->SendTls(1, over, "", "");
+    expectRefused(over, 65528);
 
     // Mode 2: the three files and the password share 65521 bytes.
     const QString ca = this->Write("ca.crt", QByteArray(30000, 'a'));
@@ -268,8 +268,9 @@ TYPED_TEST(MqttPagesTest, TlsFilesBeyondTheRequestAreRefused)
     this->SendTls(2, ca, certificate, this->Write("fit.key", QByteArray(65521 - 60002, 'k')), "pw");
     ASSERT_EQ(this->requests.size(), 1u);
     EXPECT_EQ(this->requests[0].data.size(), 65536);
-    this->SendTls(2, ca, certificate, this->Write("over.key", QByteArray(65521 - 60001, 'k')), "pw");
-    expectRefused("mode 2 one byte over");
+    const QString overKey = this->Write("over.key", QByteArray(65521 - 60001, 'k'));
+    this->SendTls(2, ca, certificate, overKey, "pw");
+    expectRefused(overKey, 65519);
 }
 
 TYPED_TEST(MqttPagesTest, TlsRowsAndFileChoices)
@@ -605,9 +606,18 @@ TEST_F(FrameMqttTest, FormBeforeRestore)
     EXPECT_EQ(Child<QLineEdit>(&fresh, "lineEditMqtt2YunServerIP")->text(), kMqttDefaultServerAddress);
     EXPECT_EQ(Child<QLineEdit>(&fresh, "lineEditMqttTestWeb")->text(), kMqttDefaultTestWeb);
     EXPECT_EQ(Child<QLineEdit>(&fresh, "lineEditMqttNtpServer")->text(), kMqttDefaultNtpServer);
-    // No sample secret stands in the form.
-    for (const char* name : {"lineEditAliyunDeviceSecret", "lineEditTencentYunDeviceSecret", "lineEditBaiduYunPassword",
-                             "lineEditMicrosoftYunsig"})
+    // The sample secrets of the form, masked; restoring puts the stored values (empty by default) in their place.
+    const std::vector<std::pair<const char*, const char*>> samples = {
+        {"lineEditAliyunDeviceSecret", "Zq4hWm2VnR8tYk6LpX3cBf9JsD1gHe7A"},
+        {"lineEditTencentYunDeviceSecret", "Zq4hWm2VnR8tYk6LpX3cBf9JsD1gHe7A"},
+        {"lineEditBaiduYunPassword", "Hn3Ke8Rv2Wq9Tz5Lm1Xp7Yc4Bs6Df0Gj//aUo2Ni8Eh="},
+        {"lineEditMicrosoftYunsig", "Px7Ld2Vq9Kw4Rz1Tb6Nm3Hc8Ys5Gf0Ju2Ea7Wo4Xi9Q"},
+    };
+    for (const auto& [name, sample] : samples)
+        EXPECT_EQ(Child<QLineEdit>(&fresh, name)->text(), sample) << name;
+    auto settings = store();
+    fresh.restoreSettings(settings.get());
+    for (const auto& [name, sample] : samples)
         EXPECT_EQ(Child<QLineEdit>(&fresh, name)->text(), "") << name;
 
     int masked = 0;

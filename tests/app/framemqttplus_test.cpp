@@ -275,13 +275,12 @@ TEST_F(FrameMqttPlusTest, ShowsItsTexts)
     EXPECT_EQ(topic->styleSheet(), "QAbstractItemView::item { min-height: 30px; } ");
 }
 
+// The page has no tab in this build: shown on its own, both of its tabs.
 TEST_F(FrameMqttPlusTest, Screenshots)
 {
-    QDir().mkpath(TEST_ARTIFACT_DIR);
-    auto* tabs = Child<QTabWidget>(page.get(), "tabWidget");
-    EXPECT_TRUE(page->grab().save(QString(TEST_ARTIFACT_DIR) + "/framemqttplus-mqtt.png"));
-    tabs->setCurrentIndex(1);
-    EXPECT_TRUE(page->grab().save(QString(TEST_ARTIFACT_DIR) + "/framemqttplus-aliyun.png"));
+    SaveScreenshot(page.get(), "framemqttplus-mqtt.png");
+    Child<QTabWidget>(page.get(), "tabWidget")->setCurrentIndex(1);
+    SaveScreenshot(page.get(), "framemqttplus-aliyun.png");
 }
 
 } // namespace

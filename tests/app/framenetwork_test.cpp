@@ -329,12 +329,6 @@ TEST_F(FrameNetworkTest, ButtonsReachAFilePortThroughTheWorker)
     EXPECT_TRUE(messages.empty());
 }
 
-TEST_F(FrameNetworkTest, Screenshot)
-{
-    page->show();
-    QCoreApplication::processEvents();
-    QDir().mkpath(TEST_ARTIFACT_DIR);
-    EXPECT_TRUE(page->grab().save(QString(TEST_ARTIFACT_DIR) + "/framenetwork.png"));
-}
+TEST_F(FrameNetworkTest, Screenshot) { CheckTabInView("network", "framenetwork.png"); }
 
 } // namespace

@@ -230,8 +230,10 @@ TEST_F(FrameQrcodeTest, TextLongerThanTheRequestIsRefused)
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].kind, PageMessageKind::Warning);
         EXPECT_EQ(messages[0].parent, &page);
-        EXPECT_EQ(messages[0].title, "Warning");
-        EXPECT_EQ(messages[0].text, "The QR code text is longer than 4091 bytes");
+        EXPECT_EQ(messages[0].title, "Qrcode");
+        EXPECT_EQ(messages[0].text, QString("Set User Defined Qrcode takes at most 4091 bytes of UTF-8 text; "
+                                            "this text has %1.")
+                                        .arg(text.toUtf8().size()));
         messages.clear();
     }
 }
@@ -304,16 +306,9 @@ TEST_F(FrameSystemTest, SetButtonsReachAFilePortThroughTheWorker)
 
 TEST_F(FrameSystemTest, Screenshots)
 {
-    auto settings = store();
-    const auto system = TranslatedPage<FrameSystem>();
-    const auto alarm = TranslatedPage<FrameReceivedTicketAlarm>();
-    const auto qrcode = TranslatedPage<FrameQrcode>();
-    system->restoreSettings(settings.get());
-    alarm->restoreSettings(settings.get());
-    qrcode->restoreSettings(settings.get());
-    SaveScreenshot(system.get(), "framesystem.png");
-    SaveScreenshot(alarm.get(), "framereceivedticketalarm.png");
-    SaveScreenshot(qrcode.get(), "frameqrcode.png");
+    CheckTabInView("system", "framesystem.png");
+    CheckTabInView("ticketalarm", "framereceivedticketalarm.png");
+    CheckTabInView("qrcode", "frameqrcode.png");
 }
 
 } // namespace

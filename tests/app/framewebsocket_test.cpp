@@ -95,8 +95,12 @@ TEST_F(FrameWebSocketTest, FilesThatCannotBeReadWarnAndSendNothing)
 // Certificate and key share the request's room: 65523 bytes together.
 TEST_F(FrameWebSocketTest, FilesTogetherOverTheRequestAreRefused)
 {
-    Send(Write("big.crt", QByteArray(33000, 'c')), Write("big.key", QByteArray(33000, 'k')));
-    ExpectRefused(page.get());
+    const QString big = Write("big.key", QByteArray(33000, 'k'));
+    Send(Write("big.crt", QByteArray(33000, 'c')), big);
+    ExpectRefused(page.get(), "big", nullptr,
+                  (big + " is too large: the certificate and the key together may have at most 65523 bytes.")
+                      .toUtf8()
+                      .constData());
 
     Send(Write("fit.crt", QByteArray(33000, 'c')), Write("fit.key", QByteArray(65523 - 33000, 'k')));
     ASSERT_EQ(requests.size(), 1u);

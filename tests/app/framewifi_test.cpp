@@ -197,7 +197,13 @@ TEST_F(FrameWiFiTest, StationInputTheCommandsCannotCarryIsRefused)
             EXPECT_EQ(requests[0].data.size(), 6 + 2 + 1 + row.nameBytes + 2 + 1 + keySent);
             EXPECT_TRUE(messages.empty());
         } else {
-            ExpectRefused(&fresh, row.name, "Wraning", "String exceeds length limit");
+            const char* key = simple ? "Password" : "Secret Key";
+            ExpectRefused(&fresh, row.name, "WiFi",
+                          (QString("SSID and %1 are too long: each takes at most 255 bytes, both together at most 294 "
+                                   "bytes.")
+                               .arg(key))
+                              .toUtf8()
+                              .constData());
         }
     }
 }

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QLabel>
 #include <QListView>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -48,41 +49,58 @@ TEST_F(PageCommonTest, CompleteRequestCarriesEveryCommandInOrder)
     EXPECT_TRUE(messages.empty());
 }
 
-// Each way a command can fail to be built refuses the whole request.
+// Each way a command can fail to be built refuses the whole request, over the page
+// and titled with its title: for the reason the page gave, or else in the worker's
+// words that nothing was written.
 TEST_F(PageCommonTest, RequestWithAFailedCommandIsNotSent)
 {
     struct Case {
         const char* name;
         unsigned capacity;
         std::function<void(CommandRequest&)> build;
+        const char* shown;
     };
     const std::vector<Case> cases = {
         {"second command does not fit", 20,
          [](CommandRequest& r) {
              r.add(r.package().SetBasicParameters(253, 1, 0, 0, 1, 0, 1, 1, 1));
              r.add(r.package().SetBasicParametersPacket(9600, 253, 1, 0, 0, 0, 0, 200, 200));
-         }},
-        {"raw bytes do not fit", 4, [](CommandRequest& r) { r.add(QByteArray(5, '\x1B')); }},
+         },
+         "Write Failed"},
+        {"raw bytes do not fit", 4, [](CommandRequest& r) { r.add(QByteArray(5, '\x1B')); }, "Write Failed"},
         {"frame failed", 4096,
          [](CommandRequest& r) {
              CommandFrame frame;
              frame.Byte(0x1F).Fail();
              r.add(frame);
-         }},
-        {"encoder refused its input", 4096, [](CommandRequest& r) { r.add(r.package().SetLabelCmdSet(6)); }},
+         },
+         "Write Failed"},
+        {"encoder refused its input", 4096, [](CommandRequest& r) { r.add(r.package().SetLabelCmdSet(6)); },
+         "Write Failed"},
+        {"a text the page knows too long", 4,
+         [](CommandRequest& r) { r.add(QByteArray(5, 'x'), "Name is too long"); }, "Name is too long"},
         {"input refused by the page", 4096,
          [](CommandRequest& r) {
              r.add(QByteArray("\x1B\x40", 2));
-             r.refuse();
-         }},
-        {"nothing written", 4096, [](CommandRequest&) {}},
-        {"no buffer", 0, [](CommandRequest& r) { r.add(QByteArray("\x1B\x40", 2)); }},
+             r.refuse("Speed takes 0 to 255");
+         },
+         "Speed takes 0 to 255"},
+        {"the first reason is shown", 4096,
+         [](CommandRequest& r) {
+             r.add(false);
+             r.refuse("first");
+             r.refuse("second");
+         },
+         "first"},
+        {"nothing written", 4096, [](CommandRequest&) {}, "Write Failed"},
+        {"no buffer", 0, [](CommandRequest& r) { r.add(QByteArray("\x1B\x40", 2)); }, "Write Failed"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         requests.clear();
         messages.clear();
         QWidget page;
+        page.setWindowTitle("Basic");
         CommandRequest request(c.capacity);
         c.build(request);
         EXPECT_FALSE(request.send(&page));
@@ -90,8 +108,8 @@ TEST_F(PageCommonTest, RequestWithAFailedCommandIsNotSent)
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].kind, PageMessageKind::Warning);
         EXPECT_EQ(messages[0].parent, &page);
-        EXPECT_EQ(messages[0].title, "Warning");
-        EXPECT_EQ(messages[0].text, "Write failed");
+        EXPECT_EQ(messages[0].title, "Basic");
+        EXPECT_EQ(messages[0].text, c.shown);
     }
 }
 
@@ -551,28 +569,43 @@ TEST(PageNumbers, TypedSecondsInMilliseconds)
     }
 }
 
-TEST_F(PageCommonTest, NumberThatDoesNotFitRefusesTheRequest)
+// A typed number outside its field refuses the request, naming the field by its
+// label (without a colon or a number prefix) and what it takes, in the field's base.
+TEST_F(PageCommonTest, NumberThatDoesNotFitRefusesTheRequestNamingItsField)
 {
     QWidget page;
+    QLabel idle("Idle Time(s):"), vid("Usb VID: 0x"), wide(QString::fromUtf8("打印宽度(mm)："));
+    const QString format = "%1 takes %2 to %3";
     CommandRequest fits;
-    EXPECT_EQ(fits.number("255", 0, 255), 255);
-    EXPECT_EQ(fits.fit(4 * 31, -128, 127), 124);
+    EXPECT_EQ(fits.number("255", 0, 255, {&idle, format}), 255);
+    EXPECT_EQ(fits.number("ffff", 0, 0xFFFF, {&vid, format}, 16), 0xFFFF);
     fits.add(CommandFrame().Byte(0x1B));
     EXPECT_TRUE(fits.send(&page));
+    EXPECT_EQ(requests.size(), 1u);
 
-    for (int which = 0; which < 2; ++which) {
+    const struct {
+        const char* text;
+        const QLabel* label;
+        qint64 min, max;
+        int base;
+        const char* shown;
+    } rows[] = {
+        {"256", &idle, 0, 255, 10, "Idle Time(s) takes 0 to 255"},
+        {"-1", &idle, 0, 255, 10, "Idle Time(s) takes 0 to 255"},
+        {"99999999999999999999", &idle, -4096, 8191, 10, "Idle Time(s) takes -4096 to 8191"},
+        {"10000", &vid, 0, 0xFFFF, 16, "Usb VID takes 0 to FFFF"},
+        {"8200", &wide, 0, 8199, 10, "打印宽度(mm) takes 0 to 8199"},
+    };
+    for (const auto& row : rows) {
+        messages.clear();
         CommandRequest request;
-        if (which == 0)
-            EXPECT_EQ(request.number("256", 0, 255), 0);
-        else
-            EXPECT_EQ(request.fit(4 * 64, -128, 127), 0);
+        EXPECT_EQ(request.number(row.text, row.min, row.max, {row.label, format}, row.base), 0) << row.text;
         request.add(CommandFrame().Byte(0x1B));
-        EXPECT_FALSE(request.send(&page)) << which;
+        EXPECT_FALSE(request.send(&page)) << row.text;
+        ASSERT_EQ(messages.size(), 1u) << row.text;
+        EXPECT_EQ(messages[0].text.toStdString(), row.shown);
     }
     EXPECT_EQ(requests.size(), 1u);
-    ASSERT_EQ(messages.size(), 2u);
-    EXPECT_EQ(messages[1].title, "Warning");
-    EXPECT_EQ(messages[1].text, "Write failed");
 }
 
 TEST(PageText, Utf8PrefixNeverSplitsACharacter)

@@ -11,6 +11,9 @@
 #include "hexbytes.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QApplication>
 #include <QByteArray>
 #include <QComboBox>
 #include <QDir>
@@ -19,15 +22,18 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMetaMethod>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QLabel>
 #include <QSpinBox>
 #include <QString>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTranslator>
-#include <QTabWidget>
 #include <QWidget>
 
 #include <atomic>
@@ -240,19 +246,170 @@ inline QStringList SlotNames(const QObject* page)
     return names;
 }
 
-// The page as shown at its design size, or larger when its contents ask for it (as
-// in the main window's tab), kept with the test artifacts.
-inline void SaveScreenshot(QWidget* page, const QString& fileName)
+// Lets every layout a change asked for settle, nested ones included.
+inline void SettleLayouts()
 {
-    page->resize(page->size().expandedTo(page->sizeHint()));
-    page->show();
-    QCoreApplication::processEvents();
-    QDir().mkpath(TEST_ARTIFACT_DIR);
-    EXPECT_TRUE(page->grab().save(QString(TEST_ARTIFACT_DIR) + "/" + fileName)) << fileName.toStdString();
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
 }
 
+inline QRect GlobalRect(const QWidget* widget) { return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()); }
+
+// Every visible button, edit, box and list of the page that does not lie wholly
+// inside the area (global coordinates) and its own parents, or that the layout
+// made smaller than its minimum size hint; the widgets a control or a tab bar is
+// made of are its own.
+inline QStringList LayoutProblems(QWidget* page, const QRect& area)
+{
+    auto isControl = [](const QWidget* w) {
+        return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLineEdit*>(w) ||
+               qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+               qobject_cast<const QGroupBox*>(w) || qobject_cast<const QAbstractScrollArea*>(w);
+    };
+    auto isPart = [](const QWidget* w) {
+        return qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+               qobject_cast<const QAbstractScrollArea*>(w) || qobject_cast<const QTabBar*>(w);
+    };
+    QStringList found;
+    for (QWidget* widget : page->findChildren<QWidget*>()) {
+        if (!widget->isVisible() || !isControl(widget))
+            continue;
+        QRect room = area;
+        bool part = false;
+        for (QWidget* up = widget->parentWidget(); up && up != page; up = up->parentWidget()) {
+            part = part || isPart(up);
+            room = room.intersected(GlobalRect(up));
+        }
+        if (part)
+            continue;
+        const QRect at = GlobalRect(widget);
+        const QString name = QString("%1 (%2) at %3,%4 %5x%6")
+                                 .arg(widget->objectName(), QString::fromLatin1(widget->metaObject()->className()))
+                                 .arg(at.x())
+                                 .arg(at.y())
+                                 .arg(at.width())
+                                 .arg(at.height());
+        if (!room.contains(at))
+            found << name + " is not wholly where it can be seen";
+        // A size the form fixes (minimum and maximum alike) is the form's, not the layout's.
+        const QSize hint = widget->minimumSizeHint();
+        const bool fixedWidth = widget->minimumWidth() == widget->maximumWidth();
+        const bool fixedHeight = widget->minimumHeight() == widget->maximumHeight();
+        if ((!fixedWidth && at.width() < hint.width()) || (!fixedHeight && at.height() < hint.height()))
+            found << name + QString(" is smaller than its minimum size hint %1x%2").arg(hint.width()).arg(hint.height());
+    }
+    return found;
+}
+
+inline void SavePicture(QWidget* shown, const QString& fileName)
+{
+    QDir().mkpath(TEST_ARTIFACT_DIR);
+    EXPECT_TRUE(shown->grab().save(QString(TEST_ARTIFACT_DIR) + "/" + fileName)) << fileName.toStdString();
+}
+
+// While it lives, the font the program gets from the toolkit on a plain X desktop:
+// "Sans Serif" at 9 points on a 96 dpi screen, 12 pixels (the offscreen platform's
+// own font is 12 points at 100 dpi, so pages would be measured as no user sees them).
+class XServerFont {
+public:
+    XServerFont() : oldFont(QApplication::font())
+    {
+        QFont font(QStringLiteral("Sans Serif"));
+        font.setPixelSize(12);
+        QApplication::setFont(font);
+    }
+    ~XServerFont() { QApplication::setFont(oldFont); }
+
+private:
+    QFont oldFont;
+};
+
+// The page as shown at its design size, or larger when its contents ask for it,
+// kept with the test artifacts: every control inside the page at its minimum size hint.
+inline void SaveScreenshot(QWidget* page, const QString& fileName)
+{
+    XServerFont font;
+    page->resize(page->size().expandedTo(page->sizeHint()));
+    page->show();
+    SettleLayouts();
+    const QStringList problems = LayoutProblems(page, GlobalRect(page));
+    EXPECT_TRUE(problems.isEmpty()) << fileName.toStdString() << "\n" << problems.join("\n").toStdString();
+    SavePicture(page, fileName);
+}
+
+// The main window as the program starts it, in Chinese, in the font of a plain X
+// server, at the window's starting size unless given. Needs the fakes of AppTest.
+class ShownMainWindow {
+public:
+    explicit ShownMainWindow(const QSize& size = QSize(1000, 960))
+    {
+        EXPECT_TRUE(translator.load(":/translations/zh_CN.qm"));
+        QCoreApplication::installTranslator(&translator);
+        window = std::make_unique<MainForm>();
+        window->resize(size);
+        window->show();
+        EXPECT_TRUE(ProcessEventsUntil([&] { return window->findChild<QPushButton*>("btnSearchNetPrinter")->isEnabled(); }));
+        SettleLayouts();
+    }
+    ~ShownMainWindow()
+    {
+        window.reset();
+        QCoreApplication::removeTranslator(&translator);
+    }
+
+    QTabWidget* tabs() const { return g_ParaForm->findChild<QTabWidget*>("tabs"); }
+    QScrollArea* scrollArea() const { return g_ParaForm->findChild<QScrollArea*>("scrollArea"); }
+
+    // The page of the tab key, made current.
+    QWidget* showTab(const QString& key)
+    {
+        for (int i = 0; i < tabs()->count(); ++i) {
+            if (tabs()->widget(i)->property("TabName").toString() == key) {
+                tabs()->setCurrentIndex(i);
+                SettleLayouts();
+                return tabs()->widget(i);
+            }
+        }
+        ADD_FAILURE() << "no tab " << key.toStdString();
+        return nullptr;
+    }
+
+    // The height the current page needs beside the tab bar, and whether the view has it.
+    int currentPageNeeds() const
+    {
+        QWidget* page = tabs()->currentWidget();
+        return page->minimumSizeHint().height() + tabs()->height() - page->height();
+    }
+    int viewHeight() const { return scrollArea()->viewport()->height(); }
+    bool currentPageFits() const { return currentPageNeeds() <= viewHeight(); }
+
+    // What is wrong with the current page, the window saved as the picture: a page
+    // that fits must be seen whole with nothing to scroll to; a taller one must be
+    // reachable by scrolling, as wide as the view. Either way nothing is cut off or
+    // smaller than its minimum size hint.
+    QStringList check(const QString& picture)
+    {
+        SettleLayouts();
+        const QRect view = GlobalRect(scrollArea()->viewport());
+        const QRect page = GlobalRect(tabs()->currentWidget());
+        const bool fits = currentPageFits();
+        const QRect area =
+            fits ? view.intersected(page) : page.intersected(QRect(view.left(), page.top(), view.width(), page.height()));
+        QStringList found = LayoutProblems(tabs()->currentWidget(), area);
+        if (fits && scrollArea()->verticalScrollBar()->maximum() != 0)
+            found << "the view scrolls though the page fits";
+        SavePicture(window.get(), picture);
+        return found;
+    }
+
+private:
+    XServerFont font;
+    QTranslator translator;
+    std::unique_ptr<MainForm> window;
+};
+
 // One case of a button: widget values (SetValue) and the exact bytes the click
-// sends, or nullptr when the request is refused with the toolkit's warning.
+// sends, or nullptr when the road refuses the request, saying why.
 struct ButtonRow {
     const char* name;
     std::vector<std::pair<const char*, QString>> values;
@@ -352,16 +509,27 @@ protected:
         }
     }
 
-    // Nothing reached the worker and the toolkit's warning was shown once (over the
-    // page, when one is given); a page's own refusal names its own title and text.
-    void ExpectRefused(QWidget* page = nullptr, const std::string& what = "", const char* title = "Warning",
-                       const char* text = "Write failed")
+    // Nothing reached the worker and one warning was shown. Without a title and
+    // text it is the road's refusal: over the page, titled with the page's title,
+    // saying why in the page's words (not the worker's bare "Write Failed"); a
+    // page's own refusal names its own title and text.
+    void ExpectRefused(QWidget* page = nullptr, const std::string& what = "", const char* title = nullptr,
+                       const char* text = nullptr)
     {
         EXPECT_TRUE(requests.empty()) << what;
         ASSERT_EQ(messages.size(), 1u) << what;
         EXPECT_EQ(messages[0].kind, PageMessageKind::Warning) << what;
-        EXPECT_EQ(messages[0].title, title) << what;
-        EXPECT_EQ(messages[0].text, text) << what;
+        if (title) {
+            EXPECT_EQ(messages[0].title, title) << what;
+        } else if (page) {
+            EXPECT_EQ(messages[0].title, page->windowTitle()) << what;
+        }
+        if (text) {
+            EXPECT_EQ(messages[0].text, text) << what;
+        } else {
+            EXPECT_FALSE(messages[0].text.isEmpty()) << what;
+            EXPECT_NE(messages[0].text, "Write Failed") << what;
+        }
         if (page) {
             EXPECT_EQ(messages[0].parent, page) << what;
         }
@@ -385,6 +553,24 @@ protected:
         ASSERT_GE(found, 0) << key;
         EXPECT_NE(qobject_cast<Page*>(tabs->widget(found)), nullptr) << key;
         EXPECT_EQ(tabs->tabText(found), title) << key;
+    }
+
+    // The tab of the key in the main window at its starting size, as a technician
+    // meets it: every control in view at its minimum size hint, the window kept as
+    // the picture. prepare changes the page first (a list filled, a box ticked).
+    void CheckTabInView(const char* key, const QString& picture, const std::function<void(QWidget*)>& prepare = {})
+    {
+        ShownMainWindow shown;
+        QWidget* page = shown.showTab(key);
+        if (!page)
+            return;
+        if (prepare)
+            prepare(page);
+        SettleLayouts();
+        EXPECT_TRUE(shown.currentPageFits())
+            << key << " needs " << shown.currentPageNeeds() << " pixels, the view has " << shown.viewHeight();
+        const QStringList found = shown.check(picture);
+        EXPECT_TRUE(found.isEmpty()) << key << "\n" << found.join("\n").toStdString();
     }
 
     // The bytes of the only request since the last call, in hex; "" and a failure otherwise.
@@ -521,7 +707,7 @@ protected:
         return {requests[0].kind, Hex(requests[0].data)};
     }
 
-    // A click that the road refuses: the toolkit's warning over the page, nothing sent.
+    // A click that the road refuses: its warning over the page, nothing sent.
     void ExpectRefusedClick(const char* button, const std::string& what)
     {
         requests.clear();

@@ -41,30 +41,30 @@ QMap<QString, ContextCount> CountContexts(const QString& path)
 
 TEST(Translation, EveryContextHoldsItsMessages)
 {
-    // context, messages, of which without a Chinese text.
+    // context, messages, of which without a Chinese text. Where the page's own
+    // refusals (each with a Chinese text) add to a context's count, the row says how many.
     const QMap<QString, ContextCount> expected = {
-        {"FrameBasic", {35, 3}},
-        {"FrameBlackmarker", {10, 0}},
-        {"FrameBluetooth", {12, 0}},
-        {"FrameCutter", {14, 0}},
+        {"FrameBasic", {35 + 2, 3}},
+        {"FrameBlackmarker", {10 + 1, 0}},
+        {"FrameBluetooth", {12 + 1, 0}},
+        {"FrameCutter", {14 + 1, 0}},
         {"FrameDIP", {12, 10}},
-        {"FrameFirmware", {8, 0}},
-        {"FrameFonts", {15, 0}},
-        {"FrameGprs", {7, 6}},
-        {"FrameHardware", {48, 7}},
+        {"FrameFirmware", {8 + 1, 0}},
+        {"FrameFonts", {15 + 3, 0}},
+        {"FrameGprs", {7 + 1, 6}},
+        {"FrameHardware", {48 + 2, 7}},
         {"FrameLabel", {26, 1}},
-        {"FrameLogo", {5, 1}},
-        // Three sample secrets of the form are left empty, so they are no messages.
-        {"FrameMqtt", {70, 52}},
-        {"FrameMqttPlus", {42, 30}},
-        {"FrameNetwork", {23, 8}},
-        {"FrameQrcode", {3, 0}},
-        {"FrameReceivedTicketAlarm", {13, 0}},
+        {"FrameLogo", {5 + 2, 1}},
+        {"FrameMqtt", {73 + 3, 55}},
+        {"FrameMqttPlus", {42 + 3, 30}},
+        {"FrameNetwork", {23 + 1, 8}},
+        {"FrameQrcode", {3 + 1, 0}},
+        {"FrameReceivedTicketAlarm", {13 + 1, 0}},
         // The page's form has seven texts; no eighth text is given for it.
         {"FrameSystem", {7, 1}},
-        {"FrameUsb", {8, 3}},
-        {"FrameWebSocket", {5, 5}},
-        {"FrameWiFi", {18, 5}},
+        {"FrameUsb", {8 + 2, 3}},
+        {"FrameWebSocket", {5 + 1, 5}},
+        {"FrameWiFi", {18 + 1, 5}},
         {"PortForm", {13, 2}},
         {"SettingsWarnings", {21, 0}},
         {"WorkObject", {24, 0}},
@@ -79,8 +79,10 @@ TEST(Translation, EveryContextHoldsItsMessages)
         messages += found.messages;
         untranslated += found.untranslated;
     }
-    EXPECT_EQ(messages, 439);
-    EXPECT_EQ(messages - untranslated, 305);
+    // The 422 messages less the System form's eighth (untranslated) text, 27 refusals
+    // of the pages and 21 warnings about the settings and key files.
+    EXPECT_EQ(messages, 421 + 27 + 21);
+    EXPECT_EQ(messages - untranslated, 284 + 27 + 21);
 }
 
 } // namespace

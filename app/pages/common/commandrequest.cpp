@@ -5,6 +5,11 @@
 #include "portform.h"
 #include "workcontroller.h"
 
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QLabel>
+
 namespace {
 
 PageRequestSink testSink;
@@ -52,24 +57,34 @@ CommandRequest::CommandRequest(unsigned capacity) : memory(capacity), settings(&
         refused = true;
 }
 
-bool CommandRequest::add(bool written)
+bool CommandRequest::add(bool written, const QString& why)
 {
     if (!written)
-        refused = true;
+        refuse(why);
     return written;
 }
 
-bool CommandRequest::add(const unsigned char* data, int length)
+bool CommandRequest::add(const unsigned char* data, int length, const QString& why)
 {
-    return add(length >= 0 && settings.Write(data, length, kWriteTimeoutMs) == length);
+    return add(length >= 0 && settings.Write(data, length, kWriteTimeoutMs) == length, why);
 }
 
-bool CommandRequest::add(const QByteArray& bytes)
+bool CommandRequest::add(const QByteArray& bytes, const QString& why)
 {
-    return add(reinterpret_cast<const unsigned char*>(bytes.constData()), bytes.size());
+    return add(reinterpret_cast<const unsigned char*>(bytes.constData()), bytes.size(), why);
 }
 
-bool CommandRequest::add(const CommandFrame& frame) { return add(SendFrame(settings, frame, kWriteTimeoutMs)); }
+bool CommandRequest::add(const CommandFrame& frame, const QString& why)
+{
+    return add(SendFrame(settings, frame, kWriteTimeoutMs), why);
+}
+
+void CommandRequest::refuse(const QString& why)
+{
+    if (!refused || reason.isEmpty())
+        reason = why;
+    refused = true;
+}
 
 bool CommandRequest::complete() { return !refused && memory.GetDataPointer() && memory.GetDataLength() > 0; }
 
@@ -84,7 +99,9 @@ QByteArray CommandRequest::bytes()
 bool CommandRequest::send(QWidget* page, PageRequest kind)
 {
     if (!complete()) {
-        showPageWarning(page, QStringLiteral("Warning"), QStringLiteral("Write failed"));
+        // A command the page could not foresee failing (no memory for the request):
+        // nothing is written, in the worker's words.
+        showPageRefusal(page, reason.isEmpty() ? QCoreApplication::translate("WorkObject", "Write Failed") : reason);
         return false;
     }
     emitRequest(kind, bytes());
@@ -95,21 +112,47 @@ void sendPortRequest(PageRequest kind) { emitRequest(kind, QByteArray()); }
 
 void setPageRequestSinkForTest(PageRequestSink sink) { testSink = std::move(sink); }
 
-qint64 CommandRequest::number(const QString& text, qint64 min, qint64 max, int base)
+qint64 CommandRequest::number(const QString& text, qint64 min, qint64 max, const NumberField& field, int base)
 {
     const NumberReading reading = readNumber(text, min, max, base);
     if (!reading.fits) {
-        refused = true;
+        refuse(field.refusal(min, max, base));
         return 0;
     }
     return reading.value;
 }
 
-qint64 CommandRequest::fit(qint64 value, qint64 min, qint64 max)
+QString fieldName(const QWidget* label)
 {
-    if (value < min || value > max) {
-        refused = true;
-        return 0;
-    }
-    return value;
+    QString text;
+    if (auto* shown = qobject_cast<const QLabel*>(label))
+        text = shown->text();
+    else if (auto* button = qobject_cast<const QAbstractButton*>(label))
+        text = button->text();
+    else if (auto* group = qobject_cast<const QGroupBox*>(label))
+        text = group->title();
+    // A label may end in a colon or in the prefix of the number after it ("Usb VID: 0x").
+    text = text.trimmed();
+    if (text.endsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+        text.chop(2);
+    text = text.trimmed();
+    while (text.endsWith(QLatin1Char(':')) || text.endsWith(QChar(0xFF1A)))
+        text.chop(1);
+    return text.trimmed();
+}
+
+QString fieldName(const QWidget* group, const QWidget* label)
+{
+    return fieldName(group) + QStringLiteral(" - ") + fieldName(label);
+}
+
+QString tooLongRefusal(const QString& format, const QString& field)
+{
+    return format.arg(field).arg(CommandRequest::kDefaultCapacity);
+}
+
+QString NumberField::refusal(qint64 min, qint64 max, int base) const
+{
+    auto shown = [base](qint64 value) { return QString::number(value, base).toUpper(); };
+    return outOfRange.arg(name, shown(min), shown(max));
 }

@@ -24,6 +24,30 @@ enum class PageRequest {
     ReadPrinterFontFamilies,
 };
 
+// What a field is called in a refusal: the text of its label, group box or check
+// box as the page shows it, without a trailing colon.
+QString fieldName(const QWidget* label);
+// A field known by its group and its own label: "group - label".
+QString fieldName(const QWidget* group, const QWidget* label);
+
+// The page's text (its tr) for a text too long for its request, "%1" the field and
+// "%2" the bytes a request of the default capacity holds.
+QString tooLongRefusal(const QString& format, const QString& field);
+
+// A typed number field as a refusal names it: its name and the page's own words
+// (through its tr) for a number it cannot take, "%1" the name, "%2" and "%3" the
+// least and the most it accepts.
+struct NumberField {
+    NumberField(const QString& name, const QString& outOfRange) : name(name), outOfRange(outOfRange) {}
+    NumberField(const QWidget* label, const QString& outOfRange) : NumberField(fieldName(label), outOfRange) {}
+
+    // The refusal for a field of min..max; base 16 shows them in hexadecimal.
+    QString refusal(qint64 min, qint64 max, int base = 10) const;
+
+    QString name;
+    QString outOfRange;
+};
+
 class CommandRequest {
 public:
     static constexpr unsigned kDefaultCapacity = 4096;
@@ -38,33 +62,33 @@ public:
     // The memory itself, for other packet writers.
     VQIO* transport() { return &memory; }
 
-    // Takes an encoder's result; false refuses the whole request.
-    bool add(bool written);
+    // Takes an encoder's result; false refuses the whole request, for the reason
+    // given when the page knows what could not go in (a text too long).
+    bool add(bool written, const QString& reason = QString());
     // Writes the bytes whole through the encoder's holder; false (refused) when they do not fit.
-    bool add(const unsigned char* data, int length);
-    bool add(const QByteArray& bytes);
-    bool add(const CommandFrame& frame);
-    // Marks the request as refused, for input that no command can carry.
-    void refuse() { refused = true; }
-    // A typed number for a field that carries min..max (readNumber); one that
-    // does not fit refuses the request and reads as 0.
-    qint64 number(const QString& text, qint64 min, qint64 max, int base = 10);
-    // A value the page computed from typed numbers (in 64 bits) for a field of
-    // min..max; outside it, the request is refused and 0 returned.
-    qint64 fit(qint64 value, qint64 min, qint64 max);
+    bool add(const unsigned char* data, int length, const QString& reason = QString());
+    bool add(const QByteArray& bytes, const QString& reason = QString());
+    bool add(const CommandFrame& frame, const QString& reason = QString());
+    // Refuses the request for input that no command can carry; the reason names
+    // the field and what it accepts, in the page's words. The first reason is shown.
+    void refuse(const QString& reason);
+    // A typed number for a field that carries min..max (readNumber); one that does
+    // not fit refuses the request and reads as 0.
+    qint64 number(const QString& text, qint64 min, qint64 max, const NumberField& field, int base = 10);
 
     // True when every command went in whole and there is at least one byte.
     bool complete();
     QByteArray bytes();
 
-    // Emits the request on the worker; a request that is not complete shows the
-    // warning "Write failed" over the page instead and returns false.
+    // Emits the request on the worker; a request that is not complete shows why
+    // over the page instead (titled with the page's title) and returns false.
     bool send(QWidget* page, PageRequest kind = PageRequest::WriteData);
 
 private:
     VQMemoryIO memory;
     VQIOSettingPackage settings;
     bool refused = false;
+    QString reason;
 };
 
 // The requests that carry only the port configuration (font list and families).

@@ -54,6 +54,11 @@ void showPageInformation(QWidget* parent, const QString& title, const QString& t
     showMessage(PageMessageKind::Information, parent, title, text);
 }
 
+void showPageRefusal(QWidget* page, const QString& text)
+{
+    showMessage(PageMessageKind::Warning, page, page ? page->windowTitle() : QString(), text);
+}
+
 QString choosePageOpenFile(QWidget* parent, const QString& caption, const QString& start, const QString& filter)
 {
     return firstOf(chooseFiles(PageFileDialogKind::OpenFile, parent, caption, start, filter));

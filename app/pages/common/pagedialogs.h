@@ -19,6 +19,8 @@ using PageFileDialog =
 
 void showPageWarning(QWidget* parent, const QString& title, const QString& text);
 void showPageInformation(QWidget* parent, const QString& title, const QString& text);
+// A request the page refuses: the warning over the page, titled with its title (its tab's text).
+void showPageRefusal(QWidget* page, const QString& text);
 
 // "" (or an empty list) when the user cancels.
 QString choosePageOpenFile(QWidget* parent, const QString& caption, const QString& start, const QString& filter);

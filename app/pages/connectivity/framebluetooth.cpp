@@ -5,6 +5,7 @@
 #include "pagewidgets.h"
 #include "settingsbinding.h"
 
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QSettings>
 
@@ -27,12 +28,13 @@ const SettingBindings kBindings = {
 };
 
 // The printer's vendor command fn with one byte per field, each typed in hexadecimal.
-void sendHexBytes(QWidget* page, unsigned fn, std::initializer_list<const QLineEdit*> fields)
+void sendHexBytes(QWidget* page, unsigned fn, const QGroupBox* group, std::initializer_list<const QLineEdit*> fields)
 {
     CommandRequest request;
     CommandFrame data(fields.size());
-    for (const QLineEdit* field : fields)
-        data.Byte(unsigned(request.number(field->text(), 0, 0xFF, 16)));
+    const NumberField field(group, FrameBluetooth::tr("%1 takes hexadecimal numbers from %2 to %3."));
+    for (const QLineEdit* edit : fields)
+        data.Byte(unsigned(request.number(edit->text(), 0, 0xFF, field, 16)));
     request.add(VendorFrame(fn, data));
     request.send(page);
 }
@@ -74,14 +76,14 @@ void FrameBluetooth::on_btnSetBluetoothNameAndPassword_clicked()
 
 void FrameBluetooth::on_btnSetBluetoothDeviceClass_clicked()
 {
-    sendHexBytes(this, 0x74,
+    sendHexBytes(this, 0x74, ui->groupBoxBluetoothDeviceClass,
                  {ui->lineEditBluetoothDeviceClassB0, ui->lineEditBluetoothDeviceClassB1,
                   ui->lineEditBluetoothDeviceClassB2});
 }
 
 void FrameBluetooth::on_btnSetBluetoothAddress_clicked()
 {
-    sendHexBytes(this, 0x62,
+    sendHexBytes(this, 0x62, ui->groupBoxBluetoothAddress,
                  {ui->lineEditBluetoothAddressB0, ui->lineEditBluetoothAddressB1, ui->lineEditBluetoothAddressB2,
                   ui->lineEditBluetoothAddressB3, ui->lineEditBluetoothAddressB4, ui->lineEditBluetoothAddressB5});
 }

@@ -14,6 +14,16 @@ const SettingBindings kBindings = {
     {"Gprs/APNPassword", "lineEditGprsApnPassword", BindingKind::SecretText, ""},
 };
 
+// The texts go as typed, blanks included.
+void sendText(QWidget* page, bool (VQIOSettingPackage::*command)(const char*), const QLineEdit* edit,
+              const QLabel* label)
+{
+    CommandRequest request;
+    request.add((request.package().*command)(edit->text().toUtf8().constData()),
+                tooLongRefusal(FrameGprs::tr("%1 is too long: its command must fit in %2 bytes."), fieldName(label)));
+    request.send(page);
+}
+
 } // namespace
 
 FrameGprs::FrameGprs(QWidget* parent) : QWidget(parent, Qt::WindowFlags()), ui(new Ui_FrameGprs)
@@ -27,26 +37,19 @@ void FrameGprs::restoreSettings(QSettings* settings) { restoreBindings(this, set
 
 void FrameGprs::saveSettings(QSettings* settings) { saveBindings(this, settings, kBindings); }
 
-// The texts go as typed, blanks included.
 void FrameGprs::on_btnGprsSetApnName_clicked()
 {
-    CommandRequest request;
-    request.add(request.package().SetGprsApnName(ui->lineEditGprsApnName->text().toUtf8().constData()));
-    request.send(this);
+    sendText(this, &VQIOSettingPackage::SetGprsApnName, ui->lineEditGprsApnName, ui->labelGprsApnName);
 }
 
 void FrameGprs::on_btnGprsSetApnUsername_clicked()
 {
-    CommandRequest request;
-    request.add(request.package().SetGprsApnUsername(ui->lineEditGprsApnUsername->text().toUtf8().constData()));
-    request.send(this);
+    sendText(this, &VQIOSettingPackage::SetGprsApnUsername, ui->lineEditGprsApnUsername, ui->labelGprsApnUsername);
 }
 
 void FrameGprs::on_btnGprsSetApnPassword_clicked()
 {
     if (refuseUnopenedSecrets(this, {ui->lineEditGprsApnPassword}))
         return;
-    CommandRequest request;
-    request.add(request.package().SetGprsApnPassword(ui->lineEditGprsApnPassword->text().toUtf8().constData()));
-    request.send(this);
+    sendText(this, &VQIOSettingPackage::SetGprsApnPassword, ui->lineEditGprsApnPassword, ui->labelGprsApnPassword);
 }

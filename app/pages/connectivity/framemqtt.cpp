@@ -66,6 +66,13 @@ const SettingBindings kBindings = {
     {"Mqtt/comboBoxAliyunSubTopicQrcodeFormat", "comboBoxAliyunSubTopicQrcodeFormat", BindingKind::ComboIndex, 0},
 };
 
+// The page's words for what its requests refuse.
+MqttRefusals refusals()
+{
+    return {FrameMqtt::tr("%1 takes a whole number from %2 to %3."), FrameMqtt::tr("%1 is too long: its command must fit in %2 bytes."),
+            FrameMqtt::tr("%1 is too large: the TLS files together may have at most %2 bytes.")};
+}
+
 } // namespace
 
 FrameMqtt::FrameMqtt(QWidget* parent) : QWidget(parent, Qt::WindowFlags()), ui(new Ui_FrameMqtt)
@@ -101,50 +108,50 @@ void FrameMqtt::restoreSettings(QSettings* settings)
 
 void FrameMqtt::saveSettings(QSettings* settings) { saveBindings(this, settings, kBindings); }
 
-void FrameMqtt::on_btnSetMqttYunConnection_clicked() { sendMqttConnection(this, MqttConnection::Mqtt); }
+void FrameMqtt::on_btnSetMqttYunConnection_clicked() { sendMqttConnection(this, MqttConnection::Mqtt, refusals()); }
 
 void FrameMqtt::on_btnSetMqttLoginEncryptYunConnection_clicked()
 {
-    sendMqttConnection(this, MqttConnection::LoginEncrypt);
+    sendMqttConnection(this, MqttConnection::LoginEncrypt, refusals());
 }
 
-void FrameMqtt::on_btnSetMqtt2YunConnection_clicked() { sendMqttStandbyConnection(this); }
+void FrameMqtt::on_btnSetMqtt2YunConnection_clicked() { sendMqttStandbyConnection(this, refusals()); }
 
-void FrameMqtt::on_btnSetAliyunConnection_clicked() { sendMqttConnection(this, MqttConnection::Aliyun); }
+void FrameMqtt::on_btnSetAliyunConnection_clicked() { sendMqttConnection(this, MqttConnection::Aliyun, refusals()); }
 
-void FrameMqtt::on_btnSetBaiduYunConnection_clicked() { sendMqttConnection(this, MqttConnection::Baidu); }
+void FrameMqtt::on_btnSetBaiduYunConnection_clicked() { sendMqttConnection(this, MqttConnection::Baidu, refusals()); }
 
-void FrameMqtt::on_btnSetMicrosoftYunConnection_clicked() { sendMqttConnection(this, MqttConnection::Microsoft); }
+void FrameMqtt::on_btnSetMicrosoftYunConnection_clicked() { sendMqttConnection(this, MqttConnection::Microsoft, refusals()); }
 
-void FrameMqtt::on_btnSetTencentYunConnection_clicked() { sendMqttConnection(this, MqttConnection::Tencent); }
+void FrameMqtt::on_btnSetTencentYunConnection_clicked() { sendMqttConnection(this, MqttConnection::Tencent, refusals()); }
 
-void FrameMqtt::on_btnSetGoogleYunConnection_clicked() { sendMqttConnection(this, MqttConnection::Google); }
+void FrameMqtt::on_btnSetGoogleYunConnection_clicked() { sendMqttConnection(this, MqttConnection::Google, refusals()); }
 
-void FrameMqtt::on_btnMqttSetTestWeb_clicked() { sendMqttSetting(this, MqttSetting::TestWeb); }
+void FrameMqtt::on_btnMqttSetTestWeb_clicked() { sendMqttSetting(this, MqttSetting::TestWeb, refusals()); }
 
-void FrameMqtt::on_btnMqttSetNtpServer_clicked() { sendMqttSetting(this, MqttSetting::NtpServer); }
+void FrameMqtt::on_btnMqttSetNtpServer_clicked() { sendMqttSetting(this, MqttSetting::NtpServer, refusals()); }
 
-void FrameMqtt::on_btnMqttSetSubscribeTopic_clicked() { sendMqttSetting(this, MqttSetting::SubscribeTopic); }
+void FrameMqtt::on_btnMqttSetSubscribeTopic_clicked() { sendMqttSetting(this, MqttSetting::SubscribeTopic, refusals()); }
 
-void FrameMqtt::on_btnMqttSetPublishReceiptInfo_clicked() { sendMqttSetting(this, MqttSetting::PublishReceiptInfo); }
+void FrameMqtt::on_btnMqttSetPublishReceiptInfo_clicked() { sendMqttSetting(this, MqttSetting::PublishReceiptInfo, refusals()); }
 
-void FrameMqtt::on_btnMqttSetPublishQos_clicked() { sendMqttSetting(this, MqttSetting::PublishQos); }
+void FrameMqtt::on_btnMqttSetPublishQos_clicked() { sendMqttSetting(this, MqttSetting::PublishQos, refusals()); }
 
-void FrameMqtt::on_btnMqttSetHeartbeatInterval_clicked() { sendMqttSetting(this, MqttSetting::HeartbeatInterval); }
+void FrameMqtt::on_btnMqttSetHeartbeatInterval_clicked() { sendMqttSetting(this, MqttSetting::HeartbeatInterval, refusals()); }
 
 void FrameMqtt::on_btnMqttSetHeartbeatPublishTopic_clicked()
 {
-    sendMqttSetting(this, MqttSetting::HeartbeatPublishTopic);
+    sendMqttSetting(this, MqttSetting::HeartbeatPublishTopic, refusals());
 }
 
 void FrameMqtt::on_btnMqttSetTicketReplayPublishTopic_clicked()
 {
-    sendMqttSetting(this, MqttSetting::TicketReplayPublishTopic);
+    sendMqttSetting(this, MqttSetting::TicketReplayPublishTopic, refusals());
 }
 
-void FrameMqtt::on_btnMqttSetKeepAliveInterval_clicked() { sendMqttSetting(this, MqttSetting::KeepAliveInterval); }
+void FrameMqtt::on_btnMqttSetKeepAliveInterval_clicked() { sendMqttSetting(this, MqttSetting::KeepAliveInterval, refusals()); }
 
-void FrameMqtt::on_btnSetMqttChildSubTopic_clicked() { sendMqttSetting(this, MqttSetting::ChildSubscribeTopic); }
+void FrameMqtt::on_btnSetMqttChildSubTopic_clicked() { sendMqttSetting(this, MqttSetting::ChildSubscribeTopic, refusals()); }
 
 // The child topic belongs to the cloud platforms, the QR-code format to Aliyun only.
 void FrameMqtt::on_tabWidget_currentChanged(int index)
@@ -161,8 +168,8 @@ void FrameMqtt::on_btnSelectClientCrt_clicked() { chooseMqttTlsFile(this, MqttTl
 
 void FrameMqtt::on_btnSelectClientKey_clicked() { chooseMqttTlsFile(this, MqttTlsFile::ClientKey); }
 
-void FrameMqtt::on_btnSetTLSOption_clicked() { sendMqttTls(this); }
+void FrameMqtt::on_btnSetTLSOption_clicked() { sendMqttTls(this, refusals()); }
 
-void FrameMqtt::on_btnSetAliyunSubTopicQrcodeFormat_clicked() { sendMqttSetting(this, MqttSetting::QrcodeFormat); }
+void FrameMqtt::on_btnSetAliyunSubTopicQrcodeFormat_clicked() { sendMqttSetting(this, MqttSetting::QrcodeFormat, refusals()); }
 
 void FrameMqtt::on_btnMqttClearTicket_clicked() { sendMqttClearTicket(this); }

@@ -39,6 +39,13 @@ const SettingBindings kBindings = {
     {"MqttPlus/lineEditClientKeyPassword", "lineEditClientKeyPassword", BindingKind::SecretText, ""},
 };
 
+// The page's words for what its requests refuse.
+MqttRefusals refusals()
+{
+    return {FrameMqttPlus::tr("%1 takes a whole number from %2 to %3."), FrameMqttPlus::tr("%1 is too long: its command must fit in %2 bytes."),
+            FrameMqttPlus::tr("%1 is too large: the TLS files together may have at most %2 bytes.")};
+}
+
 } // namespace
 
 FrameMqttPlus::FrameMqttPlus(QWidget* parent) : QFrame(parent, Qt::WindowFlags()), ui(new Ui_FrameMqttPlus)
@@ -66,9 +73,9 @@ void FrameMqttPlus::restoreSettings(QSettings* settings)
 
 void FrameMqttPlus::saveSettings(QSettings* settings) { saveBindings(this, settings, kBindings); }
 
-void FrameMqttPlus::on_btnSetMqttYunConnection_clicked() { sendMqttConnection(this, MqttConnection::Mqtt); }
+void FrameMqttPlus::on_btnSetMqttYunConnection_clicked() { sendMqttConnection(this, MqttConnection::Mqtt, refusals()); }
 
-void FrameMqttPlus::on_btnSetAliyunConnection_clicked() { sendMqttConnection(this, MqttConnection::AliyunWithServer); }
+void FrameMqttPlus::on_btnSetAliyunConnection_clicked() { sendMqttConnection(this, MqttConnection::AliyunWithServer, refusals()); }
 
 // The subscribe topic and TLS belong to the MQTT server, the child topic to Aliyun.
 void FrameMqttPlus::on_tabWidget_currentChanged(int index)
@@ -85,17 +92,17 @@ void FrameMqttPlus::on_tabWidget_currentChanged(int index)
     ui->groupBoxTLS->setVisible(server);
 }
 
-void FrameMqttPlus::on_btnMqttSetTestWeb_clicked() { sendMqttSetting(this, MqttSetting::TestWeb); }
+void FrameMqttPlus::on_btnMqttSetTestWeb_clicked() { sendMqttSetting(this, MqttSetting::TestWeb, refusals()); }
 
-void FrameMqttPlus::on_btnMqttSetNtpServer_clicked() { sendMqttSetting(this, MqttSetting::NtpServer); }
+void FrameMqttPlus::on_btnMqttSetNtpServer_clicked() { sendMqttSetting(this, MqttSetting::NtpServer, refusals()); }
 
-void FrameMqttPlus::on_btnMqttSetSubscribeTopic_clicked() { sendMqttSetting(this, MqttSetting::SubscribeTopic); }
+void FrameMqttPlus::on_btnMqttSetSubscribeTopic_clicked() { sendMqttSetting(this, MqttSetting::SubscribeTopic, refusals()); }
 
-void FrameMqttPlus::on_btnSetMqttChildSubTopic_clicked() { sendMqttSetting(this, MqttSetting::ChildSubscribeTopic); }
+void FrameMqttPlus::on_btnSetMqttChildSubTopic_clicked() { sendMqttSetting(this, MqttSetting::ChildSubscribeTopic, refusals()); }
 
 void FrameMqttPlus::on_btnMqttSetHeartbeatInterval_clicked()
 {
-    sendMqttSetting(this, MqttSetting::HeartbeatInterval);
+    sendMqttSetting(this, MqttSetting::HeartbeatInterval, refusals());
 }
 
 void FrameMqttPlus::on_checkBoxPublishHeartBeatInfoToTopic_stateChanged(int)
@@ -105,7 +112,7 @@ void FrameMqttPlus::on_checkBoxPublishHeartBeatInfoToTopic_stateChanged(int)
 
 void FrameMqttPlus::on_btnMqttSetHeartbeatPublishTopic_clicked()
 {
-    sendMqttSetting(this, MqttSetting::HeartbeatPublishTopic);
+    sendMqttSetting(this, MqttSetting::HeartbeatPublishTopic, refusals());
 }
 
 void FrameMqttPlus::on_checkBoxPublishTicketReplyInfoToTopic_stateChanged(int)
@@ -115,12 +122,12 @@ void FrameMqttPlus::on_checkBoxPublishTicketReplyInfoToTopic_stateChanged(int)
 
 void FrameMqttPlus::on_btnMqttSetTicketReplayPublishTopic_clicked()
 {
-    sendMqttSetting(this, MqttSetting::TicketReplayPublishTopic);
+    sendMqttSetting(this, MqttSetting::TicketReplayPublishTopic, refusals());
 }
 
 void FrameMqttPlus::on_btnMqttSetKeepAliveInterval_clicked()
 {
-    sendMqttSetting(this, MqttSetting::KeepAliveInterval);
+    sendMqttSetting(this, MqttSetting::KeepAliveInterval, refusals());
 }
 
 void FrameMqttPlus::on_comboBoxTLSOption_currentIndexChanged(int index) { applyMqttTlsRows(this, index); }
@@ -131,4 +138,4 @@ void FrameMqttPlus::on_btnSelectClientCrt_clicked() { chooseMqttTlsFile(this, Mq
 
 void FrameMqttPlus::on_btnSelectClientKey_clicked() { chooseMqttTlsFile(this, MqttTlsFile::ClientKey); }
 
-void FrameMqttPlus::on_btnSetTLSOption_clicked() { sendMqttTls(this); }
+void FrameMqttPlus::on_btnSetTLSOption_clicked() { sendMqttTls(this, refusals()); }

@@ -34,6 +34,13 @@ QString octetField(int interfaceNumber, const AddressRow& row, int octet)
     return QString::asprintf("lineEdit_Network_%s%s_D%d", kInterfaces[interfaceNumber], row.name, octet);
 }
 
+QString rowLabel(int interfaceNumber, const AddressRow& row)
+{
+    return QString::asprintf("label_Network_%s%s", kInterfaces[interfaceNumber], row.name);
+}
+
+NumberField field(const QString& name) { return {name, FrameNetwork::tr("%1 takes a whole number from %2 to %3.")}; }
+
 // Key names are kept for the life of the program: the binding table points at them.
 SettingBindings buildOctetBindings(int interfaceNumber)
 {
@@ -162,14 +169,17 @@ void FrameNetwork::sendAddressing(int interfaceNumber)
         ethernet ? ui->radioButtonEthernetDHCPOnceOnly->isChecked() : ui->radioButtonWiFiDHCPOnceOnly->isChecked();
 
     CommandRequest request;
+    const QGroupBox* group = ethernet ? ui->groupBox_Network_EthernetNetworkInterfaceInformation
+                                      : ui->groupBox_Network_WiFiNetworkInterfaceInformation;
     unsigned char addresses[5][4] = {};
     for (int row = 0; row < 5; ++row) {
+        const QString name = fieldName(group, findChild<QLabel*>(rowLabel(interfaceNumber, kAddressRows[row])));
         for (int octet = 0; octet < 4; ++octet) {
             auto* edit = findChild<QLineEdit*>(octetField(interfaceNumber, kAddressRows[row], octet));
             const NumberReading reading = readNumber(edit ? edit->text() : QString(), 0, 255);
             // Only a fixed address carries the octets; what a disabled grid holds stops nothing.
             if (fixed && !reading.fits)
-                request.refuse();
+                request.refuse(field(name).refusal(0, 255));
             addresses[row][octet] = reading.fits ? static_cast<unsigned char>(reading.value) : 0;
         }
     }
@@ -194,7 +204,8 @@ void FrameNetwork::on_btnSetPrinterNetworkName_clicked()
 void FrameNetwork::on_btnSetTCPPrintPortNumber_clicked()
 {
     CommandRequest request;
-    const unsigned port = unsigned(request.number(ui->lineEdit_Network_TCPPrintPortNumber->text(), 0, 0xFFFF));
+    const unsigned port = unsigned(request.number(ui->lineEdit_Network_TCPPrintPortNumber->text(), 0, 0xFFFF,
+                                                  field(fieldName(ui->groupBox_Network_TCPPrintPortNumber))));
     request.add(OptionFrame(0x06, CommandFrame(2).U16LE(port)));
     request.send(this);
 }

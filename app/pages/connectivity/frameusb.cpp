@@ -42,8 +42,9 @@ void FrameUsb::on_btnSetUsbVidAndPid_clicked()
 {
     CommandRequest request;
     // Typed in hexadecimal; each id is a 16-bit field.
-    const int vid = int(request.number(ui->lineEditUsbVid->text(), 0, 0xFFFF, 16));
-    const int pid = int(request.number(ui->lineEditUsbPid->text(), 0, 0xFFFF, 16));
+    const QString hexadecimal = tr("%1 takes a hexadecimal number from %2 to %3.");
+    const int vid = int(request.number(ui->lineEditUsbVid->text(), 0, 0xFFFF, {ui->labelUsbVid, hexadecimal}, 16));
+    const int pid = int(request.number(ui->lineEditUsbPid->text(), 0, 0xFFFF, {ui->labelUsbPid, hexadecimal}, 16));
     request.add(request.package().SetUsbVidAndPid(vid, pid));
     request.send(this);
 }
@@ -51,6 +52,8 @@ void FrameUsb::on_btnSetUsbVidAndPid_clicked()
 void FrameUsb::on_btnSetUsbFlashDiskUrl_clicked()
 {
     CommandRequest request;
-    request.add(request.package().SetUsbFlashDiskUrl(ui->lineEditUsbFlashDiskUrl->text().toUtf8().constData()));
+    request.add(request.package().SetUsbFlashDiskUrl(ui->lineEditUsbFlashDiskUrl->text().toUtf8().constData()),
+                tooLongRefusal(tr("%1 is too long: its command must fit in %2 bytes."),
+                               fieldName(ui->groupBoxUsbFlashDiskUrl)));
     request.send(this);
 }

@@ -50,8 +50,9 @@ void FrameWebSocket::on_btnSetWebSocketSSLOption_clicked()
         // Only regular files, and never more than the request can still carry.
         const FileReadResult result = readWholeFile(path, room, &files[i]);
         if (result == FileReadResult::TooLarge) {
-            request.refuse();
-            request.send(this);
+            showPageRefusal(this, tr("%1 is too large: the certificate and the key together may have at most %2 bytes.")
+                                      .arg(path)
+                                      .arg(kFileRoom));
             return;
         }
         if (result != FileReadResult::Ok) {

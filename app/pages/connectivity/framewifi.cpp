@@ -29,11 +29,14 @@ const SettingBindings kBindings = {
 
 // The printer takes the station payload in 300 bytes: name and key with one length
 // byte each, together at most 294 bytes. Longer input is refused, not cut.
-bool stationFits(QWidget* page, const QByteArray& name, const QByteArray& key)
+bool stationFits(QWidget* page, const QByteArray& name, const QByteArray& key, const QLabel* nameLabel,
+                 const QLabel* keyLabel)
 {
     if (name.size() <= 255 && key.size() <= 255 && name.size() + key.size() <= 294)
         return true;
-    showPageWarning(page, QStringLiteral("Wraning"), QStringLiteral("String exceeds length limit"));
+    showPageRefusal(page, FrameWiFi::tr("%1 and %2 are too long: each takes at most 255 bytes, both together at most "
+                                        "294 bytes.")
+                              .arg(fieldName(nameLabel), fieldName(keyLabel)));
     return false;
 }
 
@@ -71,7 +74,7 @@ void FrameWiFi::on_btnSetWiFiSTASSIDPSK_clicked()
         return;
     const QByteArray name = ui->lineEditWiFiSTASSID->text().toUtf8();
     const QByteArray password = ui->lineEditWiFiSTAPassword->text().toUtf8();
-    if (!stationFits(this, name, password))
+    if (!stationFits(this, name, password, ui->labelWiFiSTASSID, ui->labelWiFiSTAPassword))
         return;
     CommandRequest request;
     request.add(request.package().SetWiFiSSIDAndPassword(name.constData(), password.constData()));
@@ -120,7 +123,7 @@ void FrameWiFi::on_btnWifiSetSsid_clicked()
     const QByteArray wepKey = utf8Prefix(ui->lineEditWifiWepSecretKey->text(), 99);
     // The first checked choice decides which key goes out; the open network sends none.
     const QByteArray sentKey = none ? QByteArray() : wpa ? wpaKey : wep ? wepKey : QByteArray();
-    if (!stationFits(this, name, sentKey))
+    if (!stationFits(this, name, sentKey, ui->labelWifiSsid, wep ? ui->labelWifiWepSecretKey : ui->labelWifiWpaSecretKey))
         return;
     CommandRequest request;
     request.add(request.package().SetWifiSsid(name.constData(), none, wpa, wep, wpaAuthentication, wpaAlgorithm,

@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 
 #include <algorithm>
@@ -43,15 +44,42 @@ QByteArray textOf(QWidget* page, const char* name)
     return QByteArray();
 }
 
-// A port as typed: a number outside 0..65535 refuses the request.
-int readPort(CommandRequest& request, QWidget* page, const char* name)
+// What a field is called: its label, found by the forms' naming (lineEditX and
+// cbxX beside labelX), or the check box that publishes to a topic without one.
+QString nameOf(QWidget* page, const QString& widget)
 {
-    return int(request.number(QString::fromUtf8(textOf(page, name)), 0, 65535));
+    QString base = widget;
+    for (const char* kind : {"lineEdit", "cbx", "comboBox"})
+        if (base.startsWith(QLatin1String(kind)))
+            base = base.mid(int(qstrlen(kind)));
+    if (auto* label = page->findChild<QLabel*>(QStringLiteral("label") + base))
+        return fieldName(label);
+    const char* const publishes[][2] = {
+        {"lineEditMqttHeartbeatPublishTopic", "checkBoxPublishHeartBeatInfoToTopic"},
+        {"lineEditMqttTicketReplayPublishTopic", "checkBoxPublishTicketReplyInfoToTopic"},
+    };
+    for (const auto& pair : publishes)
+        if (widget == QLatin1String(pair[0]))
+            return fieldName(named<QWidget>(page, pair[1]));
+    return widget;
 }
 
-qint64 readInt32(CommandRequest& request, const QLineEdit* edit)
+QString nameOf(QWidget* page, const QWidget* widget) { return nameOf(page, widget->objectName()); }
+
+QString tooLong(const MqttRefusals& refusals, const QString& name) { return tooLongRefusal(refusals.tooLong, name); }
+
+// A port as typed: a number outside 0..65535 refuses the request.
+int readPort(CommandRequest& request, QWidget* page, const char* name, const MqttRefusals& refusals)
 {
-    return request.number(edit ? edit->text() : QString(), INT_MIN, INT_MAX);
+    return int(request.number(QString::fromUtf8(textOf(page, name)), 0, 65535,
+                              {nameOf(page, QString::fromLatin1(name)), refusals.outOfRange}));
+}
+
+qint64 readInt32(CommandRequest& request, QWidget* page, const QLineEdit* edit, const MqttRefusals& refusals)
+{
+    if (!edit)
+        return 0;
+    return request.number(edit->text(), INT_MIN, INT_MAX, {nameOf(page, edit), refusals.outOfRange});
 }
 
 struct ConnectionRow {
@@ -105,16 +133,15 @@ CommandFrame publishFlag(unsigned flag, const QCheckBox* box)
 
 // A file part of the TLS request: an empty path is an empty part. False when the
 // page warned or refused; room shrinks by what was read.
-bool readTlsPart(CommandRequest& request, QWidget* page, const QLineEdit* edit, const QString& warning, qint64* room,
-                 QByteArray* bytes)
+bool readTlsPart(QWidget* page, const QLineEdit* edit, const QString& warning, const MqttRefusals& refusals,
+                 qint64 filesRoom, qint64* room, QByteArray* bytes)
 {
     const QString path = edit->text();
     if (path.isEmpty())
         return true;
     const FileReadResult result = readWholeFile(path, *room, bytes);
     if (result == FileReadResult::TooLarge) {
-        request.refuse();
-        request.send(page);
+        showPageRefusal(page, refusals.filesTooLarge.arg(path).arg(filesRoom));
         return false;
     }
     if (result != FileReadResult::Ok) {
@@ -150,7 +177,7 @@ MqttWidgets::MqttWidgets(QWidget* owner)
 {
 }
 
-void sendMqttConnection(QWidget* page, MqttConnection connection)
+void sendMqttConnection(QWidget* page, MqttConnection connection, const MqttRefusals& refusals)
 {
     for (const ConnectionRow& row : kConnections) {
         if (row.connection != connection)
@@ -158,24 +185,27 @@ void sendMqttConnection(QWidget* page, MqttConnection connection)
         if (refuseUnopenedSecrets(page, {named<QLineEdit>(page, row.second)}))
             return;
         CommandRequest request;
+        auto name = [&](const char* widget) { return nameOf(page, QString::fromLatin1(widget)); };
         request.add(byteCommand(0x41, unsigned(row.platform)));
         if (row.server) {
-            const int port = row.port ? readPort(request, page, row.port) : 0;
-            request.add(request.package().SetMqttServer(textOf(page, row.server).constData(), port));
+            const int port = row.port ? readPort(request, page, row.port, refusals) : 0;
+            request.add(request.package().SetMqttServer(textOf(page, row.server).constData(), port),
+                        tooLong(refusals, name(row.server)));
         }
         const QByteArray first = textOf(page, row.first), second = textOf(page, row.second);
         const QByteArray clientId = textOf(page, row.clientId);
+        const QString pair = tooLong(refusals, name(row.first) + QStringLiteral(", ") + name(row.second));
         if (row.clientBeforePair)
-            request.add(request.package().SetMqttClientId(clientId.constData()));
-        request.add(request.package().SetMqttUsernameAndPassword(first.constData(), second.constData()));
+            request.add(request.package().SetMqttClientId(clientId.constData()), tooLong(refusals, name(row.clientId)));
+        request.add(request.package().SetMqttUsernameAndPassword(first.constData(), second.constData()), pair);
         if (!row.clientBeforePair)
-            request.add(request.package().SetMqttClientId(clientId.constData()));
+            request.add(request.package().SetMqttClientId(clientId.constData()), tooLong(refusals, name(row.clientId)));
         request.send(page);
         return;
     }
 }
 
-void sendMqttStandbyConnection(QWidget* page)
+void sendMqttStandbyConnection(QWidget* page, const MqttRefusals& refusals)
 {
     if (refuseUnopenedSecrets(page, {named<QLineEdit>(page, "lineEditMqtt2YunPassword")}))
         return;
@@ -189,25 +219,29 @@ void sendMqttStandbyConnection(QWidget* page)
         return;
     }
     CommandRequest request;
-    const int port = readPort(request, page, "lineEditMqtt2YunServerPort");
+    const int port = readPort(request, page, "lineEditMqtt2YunServerPort", refusals);
     request.add(request.package().SetMqtt2YunConnection(address.constData(), port, username.constData(),
                                                         password.constData(), clientId.constData()));
     request.send(page);
 }
 
-void sendMqttSetting(QWidget* page, MqttSetting setting)
+void sendMqttSetting(QWidget* page, MqttSetting setting, const MqttRefusals& refusals)
 {
     const MqttWidgets form(page);
     CommandRequest request;
     VQIOSettingPackage& package = request.package();
+    auto text = [](const QLineEdit* edit) { return edit->text().toUtf8(); };
+    auto tooLongText = [&](const QLineEdit* edit) { return tooLong(refusals, nameOf(page, edit)); };
     switch (setting) {
     case MqttSetting::TestWeb:
-        request.add(package.SetMqttTestWeb(form.testWeb->text().toUtf8().constData()));
+        request.add(package.SetMqttTestWeb(text(form.testWeb).constData()), tooLongText(form.testWeb));
         break;
     case MqttSetting::NtpServer: {
         // The zone byte is signed: four times the zone must lie in -128..127.
-        const qint64 zone = request.fit(4 * readInt32(request, form.dateZone), -128, 127);
-        request.add(package.SetMqttNtpServer(form.ntpServer->text().toUtf8().constData(), int(zone)));
+        const qint64 zone =
+            request.number(form.dateZone->text(), -32, 31, {nameOf(page, form.dateZone), refusals.outOfRange});
+        request.add(package.SetMqttNtpServer(text(form.ntpServer).constData(), int(4 * zone)),
+                    tooLongText(form.ntpServer));
         break;
     }
     case MqttSetting::SubscribeTopic:
@@ -217,26 +251,30 @@ void sendMqttSetting(QWidget* page, MqttSetting setting)
         request.add(byteCommand(0x52, unsigned(form.publishReceiptInfo->currentIndex())));
         break;
     case MqttSetting::PublishQos:
-        request.add(byteCommand(0x51, unsigned(request.number(form.publishQos->currentText(), 0, 255))));
+        request.add(byteCommand(0x51, unsigned(request.number(form.publishQos->currentText(), 0, 255,
+                                                              {nameOf(page, form.publishQos), refusals.outOfRange}))));
         break;
     case MqttSetting::HeartbeatInterval:
-        request.add(intervalCommand(0x48, readInt32(request, form.heartbeatInterval)));
+        request.add(intervalCommand(0x48, readInt32(request, page, form.heartbeatInterval, refusals)));
         break;
     case MqttSetting::HeartbeatPublishTopic:
-        request.add(package.SetMqttHeartbeatPublishTopic(form.heartbeatTopic->text().toUtf8().constData()));
+        request.add(package.SetMqttHeartbeatPublishTopic(text(form.heartbeatTopic).constData()),
+                    tooLongText(form.heartbeatTopic));
         if (form.publishHeartbeat)
             request.add(publishFlag(0x80, form.publishHeartbeat));
         break;
     case MqttSetting::TicketReplayPublishTopic:
-        request.add(package.SetMqttTicketReplayPublishTopic(form.ticketReplayTopic->text().toUtf8().constData()));
+        request.add(package.SetMqttTicketReplayPublishTopic(text(form.ticketReplayTopic).constData()),
+                    tooLongText(form.ticketReplayTopic));
         if (form.publishTicketReply)
             request.add(publishFlag(0x81, form.publishTicketReply));
         break;
     case MqttSetting::KeepAliveInterval:
-        request.add(intervalCommand(0x50, readInt32(request, form.keepAliveInterval)));
+        request.add(intervalCommand(0x50, readInt32(request, page, form.keepAliveInterval, refusals)));
         break;
     case MqttSetting::ChildSubscribeTopic:
-        request.add(package.SetMqttChildSubscribeTopic(form.childSubTopic->text().toUtf8().constData()));
+        request.add(package.SetMqttChildSubscribeTopic(text(form.childSubTopic).constData()),
+                    tooLongText(form.childSubTopic));
         break;
     case MqttSetting::QrcodeFormat:
         // 1F 28 10 16 02 00 01 v: item 01 of function 16 is the QR-code format.
@@ -277,7 +315,7 @@ void chooseMqttTlsFile(QWidget* page, MqttTlsFile file)
     }
 }
 
-void sendMqttTls(QWidget* page)
+void sendMqttTls(QWidget* page, const MqttRefusals& refusals)
 {
     const MqttWidgets form(page);
     CommandRequest request(kTlsRequestBytes);
@@ -288,11 +326,12 @@ void sendMqttTls(QWidget* page)
         if (refuseUnopenedSecrets(page, {form.clientKeyPassword}))
             return;
         const QByteArray password = form.clientKeyPassword->text().trimmed().toUtf8();
-        qint64 room = std::max<qint64>(0, kTlsRequestBytes - kTlsFrameHeader - password.size());
+        const qint64 filesRoom = std::max<qint64>(0, kTlsRequestBytes - kTlsFrameHeader - password.size());
+        qint64 room = filesRoom;
         QByteArray ca, certificate, key;
-        if (!readTlsPart(request, page, form.caCrt, caWarning, &room, &ca) ||
-            !readTlsPart(request, page, form.clientCrt, warning, &room, &certificate) ||
-            !readTlsPart(request, page, form.clientKey, warning, &room, &key))
+        if (!readTlsPart(page, form.caCrt, caWarning, refusals, filesRoom, &room, &ca) ||
+            !readTlsPart(page, form.clientCrt, warning, refusals, filesRoom, &room, &certificate) ||
+            !readTlsPart(page, form.clientKey, warning, refusals, filesRoom, &room, &key))
             return;
         request.add(request.package().SetMqttTlsOption(2, data(ca), unsigned(ca.size()), data(certificate),
                                                        unsigned(certificate.size()), data(key), unsigned(key.size()),
@@ -300,7 +339,7 @@ void sendMqttTls(QWidget* page)
     } else if (mode == 1) {
         qint64 room = kTlsRequestBytes - kCaFrameHeader;
         QByteArray ca;
-        if (!readTlsPart(request, page, form.caCrt, caWarning, &room, &ca))
+        if (!readTlsPart(page, form.caCrt, caWarning, refusals, room, &room, &ca))
             return;
         request.add(request.package().SetMqttTlsCaCertificate(data(ca), unsigned(ca.size())));
     } else {

@@ -9,6 +9,8 @@
 #include <QSettings>
 
 #include <climits>
+#include <cmath>
+#include <utility>
 
 namespace {
 
@@ -42,6 +44,35 @@ enum PaperRollAlignment { AlignLeft = 0, AlignCenter = 1, AlignRight = 2 };
 
 // Light, Normal and Dark are 0 to 2; the levels "0" to "15" are 0x10 to 0x1F.
 int densityCode(int position) { return position > 2 ? ((position - 3) | 0x10) : position; }
+
+NumberField field(const QLabel* label) { return {label, FrameBasic::tr("%1 takes a whole number from %2 to %3.")}; }
+
+// The whole millimetres whose dot count at the dpi lies in minDots..maxDots; the
+// count (made even when asked) never falls as the millimetres grow.
+std::pair<qint64, qint64> millimetreRange(int dpi, qint64 minDots, qint64 maxDots, bool even)
+{
+    if (dpi <= 0)
+        return {INT_MIN, INT_MAX};
+    auto dots = [&](qint64 mm) {
+        const int count = millimetresToDotsAtDpi(int(mm), dpi);
+        return qint64(even ? evenDots(count) : count);
+    };
+    qint64 least = qint64(std::ceil(double(minDots) * 25.4 / dpi)) - 2;
+    while (dots(least) < minDots)
+        ++least;
+    qint64 most = qint64(std::floor(double(maxDots) * 25.4 / dpi)) + 2;
+    while (dots(most) > maxDots)
+        --most;
+    return {least, most};
+}
+
+// The millimetres typed for a field whose dots at the dpi lie in minDots..maxDots.
+int typedMillimetres(CommandRequest& request, const QLineEdit* edit, const QLabel* label, int dpi, qint64 minDots,
+                     qint64 maxDots, bool even = false)
+{
+    const auto range = millimetreRange(dpi, minDots, maxDots, even);
+    return int(request.number(edit->text(), range.first, range.second, field(label)));
+}
 
 } // namespace
 
@@ -89,7 +120,7 @@ void FrameBasic::on_btnSetBasicParameters_clicked()
 
     CommandRequest request;
     if (language < 0 || language >= g_CodePageList.size()) {
-        request.refuse();
+        request.refuse(tr("Choose an item of %1.").arg(fieldName(ui->labelLanguage)));
     } else {
         const int codePage = g_CodePageList.at(language).code;
         request.add(request.package().SetBasicParameters(codePage, baudRateIndex, parity, fontType, density,
@@ -97,10 +128,12 @@ void FrameBasic::on_btnSetBasicParameters_clicked()
                                                          ui->checkBoxDrawer->isChecked(),
                                                          ui->checkBoxCutter->isChecked()));
         // The four typed values travel as 16-bit fields.
-        const int idleTime = int(request.number(ui->lineEditIdleTime->text(), 0, 0xFFFF));
-        const int powerOffTime = int(request.number(ui->lineEditPowerOffTime->text(), 0, 0xFFFF));
-        const int maxFeedLength = int(request.number(ui->lineEditMaxFeedLength->text(), 0, 0xFFFF));
-        const int pageLength = int(request.number(ui->lineEditPageLength->text(), 0, 0xFFFF));
+        const int idleTime = int(request.number(ui->lineEditIdleTime->text(), 0, 0xFFFF, field(ui->labelIdleTime)));
+        const int powerOffTime =
+            int(request.number(ui->lineEditPowerOffTime->text(), 0, 0xFFFF, field(ui->labelPowerOffTime)));
+        const int maxFeedLength =
+            int(request.number(ui->lineEditMaxFeedLength->text(), 0, 0xFFFF, field(ui->labelMaxFeedLength)));
+        const int pageLength = int(request.number(ui->lineEditPageLength->text(), 0, 0xFFFF, field(ui->labelPageLength)));
         request.add(request.package().SetBasicParametersPacket(
             numberFromText(ui->comboBoxComBaudrate->currentText()), codePage, density, fontType,
             ui->comboBoxLineFeed->currentIndex(), idleTime, powerOffTime, maxFeedLength, pageLength));
@@ -121,21 +154,22 @@ void FrameBasic::on_comboBoxPaperRollAlignment_currentIndexChanged(int index)
 void FrameBasic::on_btnSetPrintWidth_clicked()
 {
     CommandRequest request;
-    // Millimetres are read as ints first; the dot counts are checked against their fields.
-    auto millimetres = [&](const QLineEdit* edit) { return int(request.number(edit->text(), INT_MIN, INT_MAX)); };
     const int dpi = numberFromText(ui->comboBoxDPI->currentText());
-    const int width = evenDots(millimetresToDotsAtDpi(millimetres(ui->lineEditPrintWidth), dpi));
+    // The width travels as an even 16-bit dot count.
+    const int width = evenDots(millimetresToDotsAtDpi(
+        typedMillimetres(request, ui->lineEditPrintWidth, ui->labelPrintWidth, dpi, 0, 0xFFFF, true), dpi));
     const int align = ui->comboBoxPaperRollAlignment->currentIndex();
-    qint64 margin = 0;
-    if (align == AlignLeft)
-        margin = millimetresToDotsAtDpi(millimetres(ui->lineEditLeftMargin), dpi);
-    else if (align == AlignRight)
-        margin = -qint64(millimetresToDotsAtDpi(millimetres(ui->lineEditRightMargin), dpi));
-
     // The margin travels as a 16-bit two's-complement value: a right margin is negative.
+    int margin = 0;
+    if (align == AlignLeft)
+        margin = millimetresToDotsAtDpi(
+            typedMillimetres(request, ui->lineEditLeftMargin, ui->labelLeftMargin, dpi, -0x8000, 0x7FFF), dpi);
+    else if (align == AlignRight)
+        margin = -millimetresToDotsAtDpi(
+            typedMillimetres(request, ui->lineEditRightMargin, ui->labelRightMargin, dpi, -0x7FFF, 0x8000), dpi);
+
     CommandFrame data(5);
-    data.U16LE(unsigned(request.fit(width, 0, 0xFFFF))).Byte(unsigned(align));
-    data.U16LE(unsigned(request.fit(margin, -0x8000, 0x7FFF)));
+    data.U16LE(unsigned(width)).Byte(unsigned(align)).U16LE(unsigned(margin & 0xFFFF));
     request.add(FunctionFrame(0x02, data));
     request.send(this);
 }

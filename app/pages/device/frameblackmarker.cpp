@@ -7,7 +7,6 @@
 
 #include <QSettings>
 
-#include <climits>
 
 namespace {
 
@@ -24,11 +23,14 @@ const SettingBindings kBindings = {
 // Sub-commands of the 1F 1B 1F black-mark frame.
 enum BlackMarkSub : unsigned { kMode = 0x80, kSearchDistance = 0x81, kMarkWidth = 0x82 };
 
-// The typed millimetres as dots, checked by the caller before any negation; a count
-// past the int range saturates, which no field here can carry either.
-qint64 typedDots(CommandRequest& request, const QLineEdit* edit)
+constexpr qint64 kDotsPerMm = 8;
+
+// The typed millimetres as dots, for a field that carries minDots..maxDots: the
+// whole millimetres within it are taken, any other number refuses the request.
+qint64 typedDots(CommandRequest& request, const QLineEdit* edit, const QLabel* label, qint64 minDots, qint64 maxDots)
 {
-    return millimetresToDots(int(request.number(edit->text(), INT_MIN, INT_MAX)));
+    const NumberField field(label, FrameBlackmarker::tr("%1 takes a whole number from %2 to %3."));
+    return millimetresToDots(int(request.number(edit->text(), minDots / kDotsPerMm, maxDots / kDotsPerMm, field)));
 }
 
 void sendFixed(QWidget* page, const QByteArray& bytes)
@@ -52,20 +54,20 @@ void FrameBlackmarker::restoreSettings(QSettings* settings) { restoreBindings(th
 
 void FrameBlackmarker::saveSettings(QSettings* settings) { saveBindings(this, settings, kBindings); }
 
-void FrameBlackmarker::sendMeasure(unsigned sub, const QLineEdit* edit)
+void FrameBlackmarker::sendMeasure(unsigned sub, const QLineEdit* edit, const QLabel* label)
 {
     CommandRequest request;
-    // A signed 16-bit count: a negative one goes out in two's complement.
-    const qint64 dots = request.fit(typedDots(request, edit), -0x8000, 0x7FFF);
+    // The count goes out as its low 16 bits: -32768 to 65535 dots, a negative one in two's complement.
+    const qint64 dots = typedDots(request, edit, label, -0x8000, 0xFFFF);
     request.add(BlackMarkFrame(sub, CommandFrame(2).U16LE(unsigned(dots & 0xFFFF))));
     request.send(this);
 }
 
-void FrameBlackmarker::sendOffset(unsigned position, const QLineEdit* edit)
+void FrameBlackmarker::sendOffset(unsigned position, const QLineEdit* edit, const QLabel* label)
 {
     CommandRequest request;
     // The direction travels apart, so the magnitude has the full 16 bits.
-    const qint64 dots = request.fit(typedDots(request, edit), -0xFFFF, 0xFFFF);
+    const qint64 dots = typedDots(request, edit, label, -0xFFFF, 0xFFFF);
     request.add(BlackMarkPositionFrame(position, dots));
     request.send(this);
 }
@@ -86,19 +88,23 @@ void FrameBlackmarker::on_btnDisableBlackMarkerMode_clicked()
 
 void FrameBlackmarker::on_btnSetBlackMarkerSearchDistance_clicked()
 {
-    sendMeasure(kSearchDistance, ui->lineEditBlackMarkerSearchDistance);
+    sendMeasure(kSearchDistance, ui->lineEditBlackMarkerSearchDistance, ui->labelBlackMarkerSearchDistance);
 }
 
-void FrameBlackmarker::on_btnSetBlackMarkerWidth_clicked() { sendMeasure(kMarkWidth, ui->lineEditBlackMarkerWidth); }
+void FrameBlackmarker::on_btnSetBlackMarkerWidth_clicked()
+{
+    sendMeasure(kMarkWidth, ui->lineEditBlackMarkerWidth, ui->labelBlackMarkerWidth);
+}
 
 void FrameBlackmarker::on_btnSetCutPositionOffsetToBlackMarker_clicked()
 {
-    sendOffset(kBlackMarkCut, ui->lineEditCutPositionOffsetToBlackMarker);
+    sendOffset(kBlackMarkCut, ui->lineEditCutPositionOffsetToBlackMarker, ui->labelCutPositionOffsetToBlackMarker);
 }
 
 void FrameBlackmarker::on_btnSetPrintPositionOffsetToBlackMarker_clicked()
 {
-    sendOffset(kBlackMarkPrintStart, ui->lineEditPrintPositionOffsetToBlackMarker);
+    sendOffset(kBlackMarkPrintStart, ui->lineEditPrintPositionOffsetToBlackMarker,
+               ui->labelPrintPositionOffsetToBlackMarker);
 }
 
 // GS V 0, a full cut.

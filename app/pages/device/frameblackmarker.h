@@ -3,6 +3,7 @@
 // the cut and print start offsets to the mark, a test cut and a test print.
 #include <QFrame>
 
+class QLabel;
 class QLineEdit;
 class QSettings;
 class Ui_FrameBlackmarker;
@@ -27,8 +28,8 @@ private slots:
     void on_btnTestPrint_clicked();
 
 private:
-    void sendMeasure(unsigned sub, const QLineEdit* edit);
-    void sendOffset(unsigned position, const QLineEdit* edit);
+    void sendMeasure(unsigned sub, const QLineEdit* edit, const QLabel* label);
+    void sendOffset(unsigned position, const QLineEdit* edit, const QLabel* label);
 
     Ui_FrameBlackmarker* ui;
 };

@@ -53,9 +53,12 @@ void FrameCutter::saveSettings(QSettings* settings) { saveBindings(this, setting
 void FrameCutter::on_btnSetCutterSteps_clicked()
 {
     CommandRequest request;
-    const int home = int(request.number(ui->lineEditHomeSteps->text(), 0, kMaxSteps));
-    const int full = int(request.number(ui->lineEditFullCutSteps->text(), 0, kMaxSteps));
-    const int half = int(request.number(ui->lineEditHalfCutSteps->text(), 0, kMaxSteps));
+    auto steps = [&](const QLineEdit* edit, const QLabel* label) {
+        return int(request.number(edit->text(), 0, kMaxSteps, {label, tr("%1 takes a whole number from %2 to %3.")}));
+    };
+    const int home = steps(ui->lineEditHomeSteps, ui->labelHomeSteps);
+    const int full = steps(ui->lineEditFullCutSteps, ui->labelFullCutSteps);
+    const int half = steps(ui->lineEditHalfCutSteps, ui->labelHalfCutSteps);
     request.add(request.package().SetCutterSteps(home, full, half));
     request.send(this);
 }

@@ -70,7 +70,16 @@ void FrameFirmware::download(const QLineEdit* edit, Form form)
     // The header announces exactly the bytes read: a short read sends nothing, or the
     // printer would take what follows as firmware.
     QByteArray image;
-    if (readWholeFile(path, kMaxPageFileBytes, &image) != FileReadResult::Ok) {
+    const FileReadResult read = readWholeFile(path, kMaxPageFileBytes, &image);
+    if (read == FileReadResult::TooLarge) {
+        // The request is held in memory whole.
+        showPageInformation(this, tr("Prompt"),
+                            tr("%1 is larger than the %2 MiB a firmware file can have on this page.")
+                                .arg(path)
+                                .arg(kMaxPageFileBytes >> 20));
+        return;
+    }
+    if (read != FileReadResult::Ok) {
         showPageInformation(this, tr("Prompt"), tr("Read firmware file failed"));
         return;
     }

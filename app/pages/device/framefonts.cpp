@@ -118,7 +118,14 @@ void FrameFonts::on_btnAddFont_clicked()
     if (path.isEmpty())
         return;
     QByteArray font;
-    if (readWholeFile(path, kMaxPageFileBytes, &font) != FileReadResult::Ok) {
+    const FileReadResult read = readWholeFile(path, kMaxPageFileBytes, &font);
+    if (read == FileReadResult::TooLarge) {
+        showPageRefusal(this, tr("%1 is larger than the %2 MiB a font file can have on this page.")
+                                  .arg(path)
+                                  .arg(kMaxPageFileBytes >> 20));
+        return;
+    }
+    if (read != FileReadResult::Ok) {
         showPageWarning(this, QStringLiteral("Wraning"), QStringLiteral("Unable read file ") + path);
         return;
     }
@@ -150,8 +157,11 @@ void FrameFonts::on_btnSetPrinterDefaultFont_clicked()
 {
     CommandRequest request;
     // The size travels in one byte; a larger typed number refuses the family with it.
-    const qint64 size = request.number(leadingDigits(ui->comboBoxDefaultFontSize->currentText()), 0, 0xFF);
-    request.add(request.package().SetDefaultFont(ui->comboBoxDefaultFontFamily->currentText().toUtf8().constData()));
+    const qint64 size = request.number(leadingDigits(ui->comboBoxDefaultFontSize->currentText()), 0, 0xFF,
+                                       {ui->labelDefaultFontSize, tr("%1 takes a whole number from %2 to %3.")});
+    request.add(request.package().SetDefaultFont(ui->comboBoxDefaultFontFamily->currentText().toUtf8().constData()),
+                tooLongRefusal(tr("%1 is too long: its command must fit in %2 bytes."),
+                               fieldName(ui->labelDefaultFontFamily)));
     request.add(FunctionFrame(0x12, CommandFrame(1).Byte(unsigned(size))));
     request.send(this);
 }

@@ -7,7 +7,6 @@
 
 #include <QSettings>
 
-#include <cstdint>
 
 namespace {
 
@@ -47,6 +46,8 @@ const SettingBindings kBindings = {
 // The speed byte carries 0 to 255 mm/s as themselves and the table's speeds above
 // 255 as their positions; any other speed has no code.
 bool speedHasCode(int speed) { return speed >= 0 && (speed <= 255 || MapPrintSpeedCode(speed) != speed); }
+
+NumberField field(const QString& name) { return {name, FrameHardware::tr("%1 takes a whole number from %2 to %3.")}; }
 
 } // namespace
 
@@ -100,23 +101,30 @@ void FrameHardware::on_btnSet_clicked()
 
     s.bluetoothFunction = ui->cbxBluetoothFunction->currentIndex();
     s.cutterFunction = ui->cbxCutterFunction->currentIndex();
-    // The frame carries an eighth of the dots, cut toward zero as the encoder divides.
-    const qint64 maxHeatDots = request.number(ui->lineEditMaxHeatDot->text(), INT32_MIN, INT32_MAX);
-    request.fit(maxHeatDots / 8, 0, 0xFF);
-    s.maxHeatDots = int(maxHeatDots);
-    s.heatOnTime = int(request.number(ui->lineEditHeatOnTime->text(), 0, 0xFFFF));
-    s.heatOffTime = int(request.number(ui->lineEditHeatOffTime->text(), 0, 0xFFFF));
+    // The frame carries an eighth of the dots in a byte, cut toward zero as the
+    // encoder divides: -7 to 2047 fit, and -7 to -1 go out as 0.
+    const NumberReading heat = readNumber(ui->lineEditMaxHeatDot->text(), -7, 0x7FF);
+    if (!heat.fits)
+        request.refuse(field(fieldName(ui->chkMaxHeatDot)).refusal(0, 0x7FF));
+    s.maxHeatDots = heat.fits ? int(heat.value) : 0;
+    s.heatOnTime = int(request.number(ui->lineEditHeatOnTime->text(), 0, 0xFFFF, field(fieldName(ui->chkHeatOnTime))));
+    s.heatOffTime =
+        int(request.number(ui->lineEditHeatOffTime->text(), 0, 0xFFFF, field(fieldName(ui->chkHeatOffTime))));
     s.paperEndingFunction = ui->cbxPaperEndingFunction->currentIndex();
     s.usbFunction = ui->cbxUsbFunction->currentIndex();
     // One beep word: 7 bits of count, 12 bits each of on and off time.
-    s.cutBeepCount = int(request.number(ui->lineEditBeepCount->text(), 0, 0x7F));
-    s.cutBeepOnTime = int(request.number(ui->lineEditBeepOnTime->text(), 0, 0xFFF));
-    s.cutBeepOffTime = int(request.number(ui->lineEditBeepOffTime->text(), 0, 0xFFF));
+    s.cutBeepCount =
+        int(request.number(ui->lineEditBeepCount->text(), 0, 0x7F, field(fieldName(ui->chkCutBeep, ui->labelBeepCount))));
+    s.cutBeepOnTime =
+        int(request.number(ui->lineEditBeepOnTime->text(), 0, 0xFFF, field(fieldName(ui->chkCutBeep, ui->labelBeep))));
+    s.cutBeepOffTime =
+        int(request.number(ui->lineEditBeepOffTime->text(), 0, 0xFFF, field(fieldName(ui->chkCutBeep, ui->labelOff))));
     // What the box shows, typed or chosen, never its position.
-    const int speed = int(request.number(ui->cbxPrintSpeed->currentText(), INT32_MIN, INT32_MAX));
-    if (!speedHasCode(speed))
-        request.refuse();
-    s.printSpeed = speed;
+    const NumberReading speed = readNumber(ui->cbxPrintSpeed->currentText(), 0, 300);
+    if (!speed.fits || !speedHasCode(int(speed.value)))
+        request.refuse(tr("%1 takes a speed from 0 to 255 or one of %2.")
+                           .arg(fieldName(ui->chkPrintSpeed), QStringLiteral("260, 270, 280, 290, 300")));
+    s.printSpeed = speed.fits ? int(speed.value) : 0;
     s.printMode = ui->cbxPrintMode->currentIndex();
     s.cutMode = ui->cbxCutMode->currentIndex();
     s.fontMaxEnlargement = ui->cbxFontMaxEnlargement->currentIndex();

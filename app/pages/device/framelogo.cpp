@@ -37,6 +37,17 @@ bool readLogo(const QString& path, QByteArray* bytes)
 
 QString fileKey(int index) { return QString::asprintf("LOGO/LogoFile%d", index); }
 
+// A command that did not fit the request (or memory that could not be had) shows
+// the page's own "Write failed"; nothing is sent.
+void sendOrWarn(QWidget* page, CommandRequest& request)
+{
+    if (!request.complete()) {
+        showPageWarning(page, QStringLiteral("Warning"), QStringLiteral("Write failed"));
+        return;
+    }
+    request.send(page);
+}
+
 } // namespace
 
 FrameLogo::FrameLogo(QWidget* parent) : QFrame(parent, Qt::WindowFlags()), ui(new Ui_FrameLogo)
@@ -85,14 +96,20 @@ void FrameLogo::on_btnDownloadLogo_clicked()
 {
     QListWidget* list = ui->listWidgetLogo;
     if (list->count() > kMaxDownloadLogos) {
-        showPageWarning(this, QStringLiteral("Warning"), QStringLiteral("At most 255 logos can be downloaded"));
+        showPageRefusal(this, tr("The list holds %1 logos; at most %2 can be downloaded at once.")
+                                  .arg(list->count())
+                                  .arg(kMaxDownloadLogos));
         return;
     }
     std::vector<QByteArray> pictures(size_t(list->count()));
     for (int i = 0; i < list->count(); ++i) {
         const QString path = list->item(i)->text();
         if (!readLogo(path, &pictures[size_t(i)])) {
-            showPageWarning(this, QStringLiteral("Warning"), QStringLiteral("Unable read file ") + path);
+            showPageRefusal(this, tr("%1 cannot be a logo: it takes a readable picture of at most %2 MiB, "
+                                     "at least %3 dots wide.")
+                                      .arg(path)
+                                      .arg(kMaxPageFileBytes >> 20)
+                                      .arg(kColumnWidth));
             return;
         }
     }
@@ -109,7 +126,7 @@ void FrameLogo::on_btnDownloadLogo_clicked()
         }
         request.add(printer.DownloadNVBitImagesFromImageData(int(pictures.size()), data.data(), lengths.data()));
     }
-    request.send(this);
+    sendOrWarn(this, request);
 }
 
 // FS p for every number the command allows, then three lines' feed: the printer
@@ -123,5 +140,5 @@ void FrameLogo::on_btnPrintLogo_clicked()
         request.add(printer.Write(command, 4, kPrinterWriteTimeoutMs) == 4);
     }
     request.add(printer.FeedLine(3));
-    request.send(this);
+    sendOrWarn(this, request);
 }

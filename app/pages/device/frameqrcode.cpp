@@ -34,7 +34,10 @@ void FrameQrcode::on_btnSetUserDefinedQrcode_clicked()
     const QByteArray text = ui->lineEditUserDefinedQrcode->text().toUtf8();
     // Bytes, not characters: a Chinese character takes three.
     if (text.size() > kMaxQrcodeBytes) {
-        showPageWarning(this, QStringLiteral("Warning"), QStringLiteral("The QR code text is longer than 4091 bytes"));
+        showPageRefusal(this, tr("%1 takes at most %2 bytes of UTF-8 text; this text has %3.")
+                                  .arg(fieldName(ui->groupBoxUserDefinedQrcode))
+                                  .arg(kMaxQrcodeBytes)
+                                  .arg(text.size()));
         return;
     }
     CommandRequest request;

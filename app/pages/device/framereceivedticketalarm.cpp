@@ -53,29 +53,39 @@ void FrameReceivedTicketAlarm::on_btnSetReceivedTicketAlarm_clicked()
     CommandRequest request;
     // Each time travels as signed 32-bit milliseconds; one that does not fit refuses
     // all three alarms, an unchecked group's too.
-    auto milliseconds = [&](const QLineEdit* edit) {
+    auto milliseconds = [&](const QGroupBox* group, const QLineEdit* edit, const QLabel* label) {
         const NumberReading reading = readSecondsAsMilliseconds(edit->text());
         if (!reading.fits) {
-            request.refuse();
+            request.refuse(tr("%1 takes seconds from %2 to %3.")
+                               .arg(fieldName(group, label),
+                                    QStringLiteral("-2147483.648"), QStringLiteral("2147483.647")));
             return 0;
         }
         return int(reading.value);
     };
-    auto alarm = [&](AlarmType type, const QGroupBox* group, const QLineEdit* wait, const QLineEdit* duration,
-                     const QLineEdit* on, const QLineEdit* off) {
-        const int waitMs = milliseconds(wait);
-        const int durationMs = milliseconds(duration);
-        const int onMs = milliseconds(on);
-        const int offMs = milliseconds(off);
+    struct Row {
+        const QLineEdit* edit;
+        const QLabel* label;
+    };
+    auto alarm = [&](AlarmType type, const QGroupBox* group, Row wait, Row duration, Row on, Row off) {
+        const int waitMs = milliseconds(group, wait.edit, wait.label);
+        const int durationMs = milliseconds(group, duration.edit, duration.label);
+        const int onMs = milliseconds(group, on.edit, on.label);
+        const int offMs = milliseconds(group, off.edit, off.label);
         request.add(request.package().SetReceivedTicketAlarm(type, group->isChecked() ? 1 : 0, waitMs, durationMs,
                                                              onMs, offMs));
     };
-    alarm(LedAlarm, ui->groupBoxLedAlarm, ui->lineEditLedAlarmStartupWaitSecs, ui->lineEditLedAlarmStartedDurationSecs,
-          ui->lineEditLedAlarmOnSecs, ui->lineEditLedAlarmOffSecs);
-    alarm(BuzzerAlarm, ui->groupBoxBuzzerAlarm, ui->lineEditBuzzerAlarmStartupWaitSecs,
-          ui->lineEditBuzzerAlarmStartedDurationSecs, ui->lineEditBuzzerAlarmOnSecs, ui->lineEditBuzzerAlarmOffSecs);
+    alarm(LedAlarm, ui->groupBoxLedAlarm, {ui->lineEditLedAlarmStartupWaitSecs, ui->labelLedAlarmStartupWaitSecs},
+          {ui->lineEditLedAlarmStartedDurationSecs, ui->labelLedAlarmStartedDurationSecs},
+          {ui->lineEditLedAlarmOnSecs, ui->labelLedAlarmOnSecs}, {ui->lineEditLedAlarmOffSecs, ui->labelLedAlarmOffSecs});
+    alarm(BuzzerAlarm, ui->groupBoxBuzzerAlarm,
+          {ui->lineEditBuzzerAlarmStartupWaitSecs, ui->labelBuzzerAlarmStartupWaitSecs},
+          {ui->lineEditBuzzerAlarmStartedDurationSecs, ui->labelBuzzerAlarmStartedDurationSecs},
+          {ui->lineEditBuzzerAlarmOnSecs, ui->labelBuzzerAlarmOnSecs},
+          {ui->lineEditBuzzerAlarmOffSecs, ui->labelBuzzerAlarmOffSecs});
     // The announcement has no on time: its interval stands for both.
-    alarm(AudioAlarm, ui->groupBoxAudioAlarm, ui->lineEditAudioAlarmStartupWaitSecs,
-          ui->lineEditAudioAlarmStartedDurationSecs, ui->lineEditAudioAlarmOffSecs, ui->lineEditAudioAlarmOffSecs);
+    const Row audioOff = {ui->lineEditAudioAlarmOffSecs, ui->labelAudioAlarmOffSecs};
+    alarm(AudioAlarm, ui->groupBoxAudioAlarm, {ui->lineEditAudioAlarmStartupWaitSecs, ui->labelAudioAlarmStartupWaitSecs},
+          {ui->lineEditAudioAlarmStartedDurationSecs, ui->labelAudioAlarmStartedDurationSecs}, audioOff, audioOff);
     request.send(this);
 }
