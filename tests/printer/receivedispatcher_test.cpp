@@ -199,8 +199,8 @@ TEST(ReceiveDispatcher, SameOutcomeWholeAndByteByByte)
         {"header that fails its check, then a package", Cat({badHeader, info}), ToHex(badHeader), "",
          "32/0:56 31 2E 32 33 "},
         // Bytes of a status packet start no package: the packet after it still counts.
-        {"handshake answer 03xx, then a status packet", Cat({StatusBytes("53 03 21 08 CB 00 01"), healthy, TextBytes("AB")}),
-         "41 42", "status:0/0 ", ""},
+        {"handshake answer 03xx, then a status packet",
+         Cat({StatusBytes("53 03 21 08 CB 00 01"), healthy, TextBytes("AB")}), "41 42", "status:0/0 ", ""},
         {"printed count 3, then a status packet", Cat({StatusBytes("53 03 00 00 00 00 02"), healthy}), "",
          "printed:3 status:0/0 ", ""},
         {"03 FE inside a status packet, then a status packet",

@@ -211,9 +211,10 @@ void OnPortReceived(const unsigned char* data, int count, void* user)
         uint32_t dropped = 0;
         if (statusPacket && h.packageParser.headerCount < kStatusPacketSize) {
             // A header that began inside the packet just applied is no package: those
-            // bytes were a status report. Left to run, a 03 among them would make one,
-            // since a packet's bytes XOR to 0: with the zeros that lead a healthy status
-            // packet, it checks as a header of length 0 and takes that packet with it.
+            // bytes were a status report. Left to run, a 03 among them can make one, as
+            // a packet's bytes XOR to 0: with the zeros a healthy status packet starts
+            // with, it checks as a header of length 0, and completing it would drop
+            // that status packet half read.
             h.packageParser.Reset();
         } else if (ParseProtoPackage(h.packageParser, c)) {
             dropped = uint32_t(kProtoHeaderSize) + h.packageParser.DataLength();
