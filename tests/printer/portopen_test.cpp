@@ -113,6 +113,17 @@ void* OpenOn(Road road, SimPrinter& printer)
 
 bool Start(Road road, SimPrinter& printer) { return road == Road::Tcp ? printer.StartTcp() : printer.StartPty(); }
 
+// The first token whose genuine answer passes `wanted`.
+void TokenWhoseAnswer(const std::function<bool(uint16_t)>& wanted, unsigned char token[4])
+{
+    for (uint32_t v = 0;; ++v) {
+        for (int i = 0; i < 4; ++i)
+            token[i] = uint8_t(v >> (8 * i));
+        if (wanted(HandshakeAnswer(token)))
+            return;
+    }
+}
+
 class OpenRoads : public ::testing::TestWithParam<Road> {};
 
 // The first attempt, byte for byte: two clear-buffer commands, the challenge, the
@@ -170,6 +181,23 @@ TEST_P(OpenRoads, LateHandshakeAndChallengeSentOnce)
     EXPECT_EQ(ZK_Port_Close(h), 1);
 }
 
+// An answer whose high byte is 03: from that byte on, the answer's status packet and
+// the status packet after it check as a package header. The open must still see the
+// second packet's status value, in the first attempt.
+TEST_P(OpenRoads, HandshakeAnswerBeginningWith03)
+{
+    unsigned char token[4];
+    TokenWhoseAnswer([](uint16_t answer) { return answer >> 8 == 0x03; }, token);
+    PortHandle::SetHandshakeTokenForTest(token);
+    SimPrinter printer;
+    ASSERT_TRUE(Start(GetParam(), printer));
+    void* h = OpenOn(GetParam(), printer);
+    PortHandle::SetHandshakeTokenForTest(nullptr);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(printer.HandshakeCount(), 1);
+    EXPECT_EQ(ZK_Port_Close(h), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(TcpAndPty, OpenRoads, ::testing::Values(Road::Tcp, Road::Pty),
                          [](const ::testing::TestParamInfo<Road>& info) {
                              return info.param == Road::Tcp ? "Tcp" : "Pty";
@@ -215,24 +243,14 @@ TEST(PortOpenTcp, PrintersThatFailTheOpen)
         EXPECT_EQ(h, nullptr);
 }
 
-// A token whose genuine answer is 0, the value the status block starts with.
-void TokenWithZeroAnswer(unsigned char token[4])
-{
-    for (uint32_t v = 0;; ++v) {
-        for (int i = 0; i < 4; ++i)
-            token[i] = uint8_t(v >> (8 * i));
-        if (HandshakeAnswer(token) == 0)
-            return;
-    }
-}
-
 // A printer that never answers the handshake but reports a good status value by
 // itself must not pass on the block's initial handshake value, even when that
 // equals the expected answer.
 TEST(PortOpenTcp, HandshakeNeedsAnAnswerAfterItWasWritten)
 {
     unsigned char token[4];
-    TokenWithZeroAnswer(token);
+    // 0 is the value the status block starts with.
+    TokenWhoseAnswer([](uint16_t answer) { return answer == 0; }, token);
     PortHandle::SetHandshakeTokenForTest(token);
     SimPrinter printer;
     ASSERT_TRUE(printer.StartTcp());
@@ -469,6 +487,26 @@ TEST(PortClose, FromTheCallbacksOfAReceiveThread)
             Events events;
             void* ha = OpenOn(Road::Tcp, pa);
             void* hb = OpenOn(Road::Tcp, pb);
+            // A row that stops early still ends what it opened, before its event record
+            // goes: no late closed event may reach the tests that follow.
+            struct EndRow {
+                const Row& row;
+                Events& events;
+                void* handles[2];
+                ~EndRow()
+                {
+                    row.list(false);
+                    for (void* h : handles) {
+                        if (!h)
+                            continue;
+                        ZK_Port_Close(h);
+                        WaitUntil([&] {
+                            std::lock_guard<std::mutex> lock(events.mutex);
+                            return std::count(events.closed.begin(), events.closed.end(), h) > 0;
+                        });
+                    }
+                }
+            } endRow{row, events, {ha, hb}};
             ASSERT_NE(ha, nullptr);
             ASSERT_NE(hb, nullptr);
             C::result = -1;

@@ -115,8 +115,10 @@ Outcome Feed(const Bytes& stream, size_t piece)
                     o.packages += std::to_string(sub) + "/" + std::to_string(param) + ":" + ToHex(p.data) + " ";
                     found = true;
                 }
-        if (!found)
+        if (!found) {
+            o.packages += "unlisted:" + std::to_string(live.h->receivedPackages.Count()) + " ";
             break;
+        }
     }
     o.deviceInfo = reinterpret_cast<const char*>(live.h->deviceInfo);
     o.errorBits = live.h->status.errorBits;
@@ -166,6 +168,9 @@ TEST(ReceiveDispatcher, SameOutcomeWholeAndByteByByte)
     const Bytes otherCommand = ProtoBytes(0x01, 46, 0, TextBytes("abc"));
     Bytes badHeader = ProtoBytes(0xFE, 46, 0);
     badHeader[10] ^= 0x01;
+    // A status packet's bytes XOR to 0, so from a 03 in its second byte on, it and the
+    // first five bytes of a healthy status packet check as a package header of length 0.
+    const Bytes healthy = StatusBytes("53 00 00 00 00 02 00");
     const Row rows[] = {
         {"status then AB", Cat({type0, TextBytes("AB")}), "41 42", "status:3/2 ", ""},
         {"plain text", TextBytes("XYZ"), "58 59 5A", "", ""},
@@ -193,6 +198,13 @@ TEST(ReceiveDispatcher, SameOutcomeWholeAndByteByByte)
         {"package whose data check fails", badData, ToHex(badData), "", ""},
         {"header that fails its check, then a package", Cat({badHeader, info}), ToHex(badHeader), "",
          "32/0:56 31 2E 32 33 "},
+        // Bytes of a status packet start no package: the packet after it still counts.
+        {"handshake answer 03xx, then a status packet",
+         Cat({StatusBytes("53 03 21 08 CB 00 01"), healthy, TextBytes("AB")}), "41 42", "status:0/0 ", ""},
+        {"printed count 3, then a status packet", Cat({StatusBytes("53 03 00 00 00 00 02"), healthy}), "",
+         "printed:3 status:0/0 ", ""},
+        {"03 FE inside a status packet, then a status packet",
+         Cat({StatusBytes("53 03 FE 08 CB 00 01"), healthy, TextBytes("AB")}), "41 42", "status:0/0 ", ""},
         // A command byte no package has: the bytes reach the ring as they come.
         {"package of another command", otherCommand, ToHex(Bytes(otherCommand.begin(), otherCommand.end() - 1)), "",
          "46/0:61 62 63 "},

@@ -196,7 +196,8 @@ void OnPortReceived(const unsigned char* data, int count, void* user)
         StatusPacket packet;
         unsigned char released[kStatusPacketSize];
         int n = 0;
-        if (ParseStatusPacket(h.statusParser, c, &packet, released, &n)) {
+        const bool statusPacket = ParseStatusPacket(h.statusParser, c, &packet, released, &n);
+        if (statusPacket) {
             ring.Flush();
             ApplyAndFire(h, user, packet);
         }
@@ -208,7 +209,14 @@ void OnPortReceived(const unsigned char* data, int count, void* user)
         } catch (const std::bad_alloc&) {
         }
         uint32_t dropped = 0;
-        if (ParseProtoPackage(h.packageParser, c)) {
+        if (statusPacket && h.packageParser.headerCount < kStatusPacketSize) {
+            // A header that began inside the packet just applied is no package: those
+            // bytes were a status report. Left to run, a 03 among them can make one, as
+            // a packet's bytes XOR to 0: with the zeros a healthy status packet starts
+            // with, it checks as a header of length 0, and completing it would drop
+            // that status packet half read.
+            h.packageParser.Reset();
+        } else if (ParseProtoPackage(h.packageParser, c)) {
             dropped = uint32_t(kProtoHeaderSize) + h.packageParser.DataLength();
             // What the status parser still holds are the package's last bytes (it
             // holds at most seven): they start no status packet and never reach the ring.
