@@ -95,6 +95,8 @@ TEST(DeviceChallenge, EncryptionResultBeforeAndAfterAnswer)
     EXPECT_NE(h->challenge.challengeAnswerTimeMs, 0u);
     EXPECT_EQ(ZK_TripleDES_GetEncryptionResult(handle), 0) << "wrong answer";
 
+    // Short, even where the missing byte would have been the zero it is padded with.
+    h->challenge.challengeExpected[7] = 0;
     h->StoreChallengeAnswer(h->challenge.challengeExpected, 7);
     EXPECT_EQ(ZK_TripleDES_GetEncryptionResult(handle), 0) << "short answer";
 

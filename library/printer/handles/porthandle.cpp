@@ -55,6 +55,7 @@ void PortHandle::StoreChallengeAnswer(const unsigned char* answer, int length)
     std::lock_guard<std::mutex> lock(packageMutex);
     std::memset(challenge.challengeAnswer, 0, sizeof(challenge.challengeAnswer));
     std::memcpy(challenge.challengeAnswer, answer, size_t(length));
+    challenge.challengeAnswerLength = length;
     uint64_t now = NowMs();
     challenge.challengeAnswerTimeMs = now ? now : 1;
 }
@@ -62,7 +63,7 @@ void PortHandle::StoreChallengeAnswer(const unsigned char* answer, int length)
 bool PortHandle::ChallengeAnswerMatches()
 {
     std::lock_guard<std::mutex> lock(packageMutex);
-    return challenge.challengeAnswerTimeMs != 0 &&
+    return challenge.challengeAnswerTimeMs != 0 && challenge.challengeAnswerLength == 8 &&
            std::memcmp(challenge.challengeAnswer, challenge.challengeExpected, 8) == 0;
 }
 

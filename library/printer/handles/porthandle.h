@@ -44,6 +44,7 @@ struct DeviceChallenge {
     unsigned char challengeBytes[8] = {};
     unsigned char challengeExpected[8] = {};
     unsigned char challengeAnswer[8] = {};
+    int challengeAnswerLength = 0;      // bytes of the last answer: a short one never matches
     uint64_t challengeAnswerTimeMs = 0; // 0 until the printer answers
 };
 
