@@ -226,7 +226,11 @@ TEST(PictureDecode, HostileFilesAreRefusedAndEnd)
         const std::string path = dir / "picture";
         WriteFileBytes(path, row.file);
         const bool good = row.name.rfind("good", 0) == 0;
-        EXPECT_EQ(RunBounded(60, [&] { return PictureRoadsTaken(row.file, path); }), good ? 31 : 0) << row.name;
+        EXPECT_EQ(RunBounded(60,
+                             [&] {
+                                 FillFreedHeap();
+                                 return PictureRoadsTaken(row.file, path);
+                             }), good ? 31 : 0) << row.name;
     }
 }
 

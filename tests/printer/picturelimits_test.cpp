@@ -51,6 +51,7 @@ TEST(PictureLimits, HostileFilesPrintNothing)
             .write(reinterpret_cast<const char*>(row.file.data()), std::streamsize(row.file.size()));
         // The child's result: the roads that printed, or 64 when bytes were written.
         const int result = RunBounded(60, [&] {
+            FillFreedHeap();
             MemoryHandle m(1 << 20);
             ZK_Page_SetPageArea(m.handle, 0, 0, 384, 800);
             m.Clear();

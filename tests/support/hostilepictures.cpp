@@ -1,7 +1,10 @@
 #include "hostilepictures.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <random>
 
 #include <stb_image_write.h>
@@ -55,6 +58,12 @@ Bytes NoiseRgb(int width, int height)
     for (unsigned char& b : rgb)
         b = static_cast<unsigned char>(random());
     return rgb;
+}
+
+// Where the two marker bytes first stand.
+size_t At(const Bytes& file, std::initializer_list<unsigned char> marker)
+{
+    return size_t(std::search(file.begin(), file.end(), marker.begin(), marker.end()) - file.begin());
 }
 
 Bytes Half(const Bytes& file) { return Bytes(file.begin(), file.begin() + long(file.size() / 2)); }
@@ -112,6 +121,18 @@ std::vector<HostilePicture> HostilePictures()
     rows.push_back({"PNG declaring 65 536 dots wide", wide});
     rows.push_back({"PNG signature only", HexBytes("89 50 4E 47 0D 0A 1A 0A")});
     rows.push_back({"JPEG start only", HexBytes("FF D8 FF")});
+    // The decoder would decode these with tables made of whatever memory held before.
+    const Bytes small = NoiseJpeg(16, 16);
+    Bytes undefinedHuffman = small;
+    undefinedHuffman[At(small, {0xFF, 0xDA}) + 6] = 0x22;  // the first component's tables
+    rows.push_back({"JPEG whose scan uses Huffman tables never defined", undefinedHuffman});
+    Bytes undefinedQuantisation = small;
+    undefinedQuantisation[At(small, {0xFF, 0xC0}) + 12] = 2;  // the first component's table
+    rows.push_back({"JPEG whose frame uses a quantisation table never defined", undefinedQuantisation});
+    // Counts of more than 256 codes: the decoder builds the table past its arrays.
+    Bytes manyCodes = small;
+    manyCodes[At(small, {0xFF, 0xC4}) + 5 + 15] = 0xFF;  // 255 codes of 16 bits in the first table
+    rows.push_back({"JPEG Huffman table of more than 256 codes", manyCodes});
 
     // Formats that are not promised, each a good small file of its kind.
     rows.push_back({"GIF", HexBytes("47 49 46 38 39 61 01 00 01 00 80 00 00 FF FF FF 00 00 00 21 F9 04 01 00 00 00 "
@@ -129,4 +150,16 @@ std::vector<HostilePicture> HostilePictures()
     rows.push_back({"PSD signature and version", HexBytes("38 42 50 53 00 01")});
     rows.push_back({"empty", Bytes()});
     return rows;
+}
+
+void FillFreedHeap()
+{
+    std::vector<void*> blocks;
+    for (size_t size = 1024; size <= 64 * 1024; size += 1024) {
+        blocks.push_back(std::malloc(size));
+        if (blocks.back())
+            std::memset(blocks.back(), 0xA5, size);
+    }
+    for (void* block : blocks)
+        std::free(block);
 }

@@ -18,3 +18,7 @@ std::vector<HostilePicture> HostilePictures();
 // for checks that good files still print.
 Bytes NoisePng(int width, int height);
 Bytes NoiseJpeg(int width, int height);
+
+// Fills memory the heap hands out next with a pattern, so that a decoder reading
+// memory it never wrote sees garbage rather than the zeros of a new process.
+void FillFreedHeap();
