@@ -431,6 +431,10 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
+        // The secrets a save could not store or a restore could not open are kept for
+        // the whole process: what an earlier test left there is not this test's.
+        takeUnopenedSecretFields();
+        takeUnstoredSecretFields();
         captureRequests();
         setPageMessageBoxForTest([this](PageMessageKind kind, QWidget* parent, const QString& title,
                                         const QString& text) { messages.push_back({kind, parent, title, text}); });
