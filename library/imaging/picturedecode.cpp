@@ -266,7 +266,8 @@ bool StbHeader(const unsigned char* data, size_t length, int* width, int* height
 {
     if (!data || length == 0 || length > size_t(INT_MAX))
         return false;
-    switch (PictureFormatOf(data, length)) {
+    const PictureFormat format = PictureFormatOf(data, length);
+    switch (format) {
     case PictureFormat::BMP:
         if (!BitmapForStb(data, length))
             return false;
@@ -285,7 +286,7 @@ bool StbHeader(const unsigned char* data, size_t length, int* width, int* height
         return false;
     // stb's header gives a top-down bitmap's height as stored, negative; its decode
     // turns the rows round and reports the height itself (never INT32_MIN: refused above).
-    if (*height < 0 && PictureFormatOf(data, length) == PictureFormat::BMP)
+    if (*height < 0 && format == PictureFormat::BMP)
         *height = -*height;
     return PictureSizeAllowed(*width, *height);
 }
@@ -498,27 +499,21 @@ unsigned char* RgbToMonoBitmap(const unsigned char* rgb, int width, int height, 
 unsigned char* ImageDataToMonoBitmap(const unsigned char* data, size_t length, int targetWidth, int targetHeight,
                                      BinarizeMethod method, size_t* totalBytes, int* bytesPerRow)
 {
-    if (!data || length == 0 || !TargetAllowed(targetWidth, targetHeight))
+    // The method first: a picture is worth decoding and scaling only for one.
+    if (!data || length == 0 || !MethodValid(method) || !TargetAllowed(targetWidth, targetHeight))
         return nullptr;
-    int bits = 0, width = 0, height = 0;
-    if (unsigned char* rgb = DecodeBmpToRgb(data, length, &bits, &width, &height)) {
-        unsigned char* mono =
-            RgbToMonoBitmap(rgb, width, height, targetWidth, targetHeight, method, totalBytes, bytesPerRow);
-        free(rgb);
-        if (mono)
-            return mono;
-    }
-    int components = 0;
-    StbPicture picture = DecodeWithStb(data, length, &width, &height, &components);
+    PictureSize size;
+    RgbPicture picture = DecodePicture(data, length, &size);
     if (!picture)
         return nullptr;
-    return RgbToMonoBitmap(picture.get(), width, height, targetWidth, targetHeight, method, totalBytes, bytesPerRow);
+    return RgbToMonoBitmap(picture.get(), size.width, size.height, targetWidth, targetHeight, method, totalBytes,
+                           bytesPerRow);
 }
 
 unsigned char* ImageFileToMonoBitmap(const char* path, int targetWidth, int targetHeight, BinarizeMethod method,
                                      size_t* totalBytes, int* bytesPerRow)
 {
-    if (!TargetAllowed(targetWidth, targetHeight))
+    if (!MethodValid(method) || !TargetAllowed(targetWidth, targetHeight))
         return nullptr;
     std::vector<unsigned char> bytes;
     if (!ReadWholeFile(path, kMaxPictureFileBytes, &bytes))

@@ -62,7 +62,7 @@ CommandFrame VQPosPrinter::BuildPageMonoBitmap(const unsigned char* bits, int by
 CommandFrame VQPosPrinter::BuildPageRasterImageFromData(const unsigned char* data, size_t length, int width,
                                                         int height, int method)
 {
-    if (!MethodValid(BinarizeMethod(method)) || !RasterGS8LFits(MonoRowBytes(width), height))
+    if (!RasterGS8LFits(MonoRowBytes(width), height))
         return RefusedCommand();
     int bytesPerRow = 0;
     HeapBlock bits =
@@ -72,7 +72,7 @@ CommandFrame VQPosPrinter::BuildPageRasterImageFromData(const unsigned char* dat
 
 CommandFrame VQPosPrinter::BuildPageRasterImageFromFile(const char* path, int width, int height, int method)
 {
-    if (!MethodValid(BinarizeMethod(method)) || !RasterGS8LFits(MonoRowBytes(width), height))
+    if (!RasterGS8LFits(MonoRowBytes(width), height))
         return RefusedCommand();
     int bytesPerRow = 0;
     HeapBlock bits = Own(ImageFileToMonoBitmap(path, width, height, BinarizeMethod(method), nullptr, &bytesPerRow));

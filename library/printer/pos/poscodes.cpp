@@ -234,7 +234,7 @@ bool VQPosPrinter::PrintMonoBitmap(const unsigned char* bits, int bytesPerRow, i
 bool VQPosPrinter::PrintRasterImageFromData(const unsigned char* data, size_t length, int width, int height,
                                             int method, int compression)
 {
-    if (!MethodValid(BinarizeMethod(method)) || !RasterPictureFits(compression, MonoRowBytes(width)))
+    if (!RasterPictureFits(compression, MonoRowBytes(width)))
         return false;
     int bytesPerRow = 0;
     MallocBlock bits = Owned(
@@ -244,7 +244,7 @@ bool VQPosPrinter::PrintRasterImageFromData(const unsigned char* data, size_t le
 
 bool VQPosPrinter::PrintRasterImageFromFile(const char* path, int width, int height, int method, int compression)
 {
-    if (!MethodValid(BinarizeMethod(method)) || !RasterPictureFits(compression, MonoRowBytes(width)))
+    if (!RasterPictureFits(compression, MonoRowBytes(width)))
         return false;
     int bytesPerRow = 0;
     MallocBlock bits =

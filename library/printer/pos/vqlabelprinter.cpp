@@ -237,7 +237,7 @@ bool VQLabelPrinter::DrawImageFromPixels(int x, int y, const unsigned char* pixe
 bool VQLabelPrinter::DrawImageFromData(int x, int y, int width, int height, const unsigned char* data, size_t length,
                                        int method, int compression)
 {
-    if (!MethodValid(BinarizeMethod(method)) || !LabelPictureFits(compression, MonoRowBytes(width), height))
+    if (!LabelPictureFits(compression, MonoRowBytes(width), height))
         return false;
     int bytesPerRow = 0;
     unsigned char* bits =
@@ -248,7 +248,7 @@ bool VQLabelPrinter::DrawImageFromData(int x, int y, int width, int height, cons
 bool VQLabelPrinter::DrawImageFromFile(int x, int y, int width, int height, const char* path, int method,
                                        int compression)
 {
-    if (!MethodValid(BinarizeMethod(method)) || !LabelPictureFits(compression, MonoRowBytes(width), height))
+    if (!LabelPictureFits(compression, MonoRowBytes(width), height))
         return false;
     int bytesPerRow = 0;
     unsigned char* bits = ImageFileToMonoBitmap(path, width, height, BinarizeMethod(method), nullptr, &bytesPerRow);
