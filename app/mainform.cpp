@@ -92,7 +92,10 @@ void MainForm::closeEvent(QCloseEvent* event)
             g_PortForm->saveSettings(settings);
             g_ParaForm->saveSettings(settings);
             settings->sync();
-            warning = SettingsWarnings::secretsNotStored(secretKeyState(), takeUnstoredSecretFields());
+            // The key file is looked at again only to say why something was not stored.
+            const QStringList unstored = takeUnstoredSecretFields();
+            if (!unstored.isEmpty())
+                warning = SettingsWarnings::secretsNotStored(secretKeyState(), unstored);
         }
         if (!warning.isEmpty())
             showPageWarning(this, SettingsWarnings::title(), warning);

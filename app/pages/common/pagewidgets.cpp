@@ -174,7 +174,7 @@ QByteArray utf8Prefix(const QString& text, int maxBytes)
     return bytes.left(cut);
 }
 
-int millimetresToDots(int millimetres) { return clampToInt(int64_t(millimetres) * 8); }
+int millimetresToDots(int millimetres) { return clampToInt(int64_t(millimetres) * kDotsPerMillimetre); }
 
 int secondsToMilliseconds(int seconds) { return clampToInt(int64_t(seconds) * 1000); }
 

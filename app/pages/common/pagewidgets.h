@@ -42,6 +42,7 @@ NumberReading readSecondsAsMilliseconds(const QString& text);
 // The text as UTF-8, cut to at most maxBytes without splitting a character.
 QByteArray utf8Prefix(const QString& text, int maxBytes);
 // The printer's 8 dots per millimetre.
+constexpr int kDotsPerMillimetre = 8;
 int millimetresToDots(int millimetres);
 int secondsToMilliseconds(int seconds);
 // millimetres / 25.4 * dpi, rounded to the nearest whole number with halves going up.

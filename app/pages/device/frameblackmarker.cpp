@@ -23,14 +23,13 @@ const SettingBindings kBindings = {
 // Sub-commands of the 1F 1B 1F black-mark frame.
 enum BlackMarkSub : unsigned { kMode = 0x80, kSearchDistance = 0x81, kMarkWidth = 0x82 };
 
-constexpr qint64 kDotsPerMm = 8;
-
 // The typed millimetres as dots, for a field that carries minDots..maxDots: the
 // whole millimetres within it are taken, any other number refuses the request.
 qint64 typedDots(CommandRequest& request, const QLineEdit* edit, const QLabel* label, qint64 minDots, qint64 maxDots)
 {
     const NumberField field(label, FrameBlackmarker::tr("%1 takes a whole number from %2 to %3."));
-    return millimetresToDots(int(request.number(edit->text(), minDots / kDotsPerMm, maxDots / kDotsPerMm, field)));
+    return millimetresToDots(
+        int(request.number(edit->text(), minDots / kDotsPerMillimetre, maxDots / kDotsPerMillimetre, field)));
 }
 
 void sendFixed(QWidget* page, const QByteArray& bytes)
