@@ -53,7 +53,8 @@ unsigned char* RgbToMonoBitmap(const unsigned char* rgb, int width, int height, 
                                BinarizeMethod method, size_t* totalBytes, int* bytesPerRow);
 
 // Picture bytes of any supported format to a MonoBitmap of targetWidth x targetHeight
-// (each at least 1, together at most kMaxPictureDots). A truncated bitmap is refused.
+// (each at least 1, together at most kMaxPictureDots). A truncated bitmap is refused;
+// an unknown method is refused before anything is read or decoded.
 unsigned char* ImageDataToMonoBitmap(const unsigned char* data, size_t length, int targetWidth, int targetHeight,
                                      BinarizeMethod method, size_t* totalBytes, int* bytesPerRow);
 // The same for a regular file of at most INT_MAX bytes, read once.
