@@ -71,7 +71,8 @@ extern "C" ZK_API int ZK_Pos_PrintQRCodeUseImageCmd(void* handle, const char* te
         // Level 1 to 4 is 0 to 3; clamped before the shift, which could overflow.
         const int level = std::min(std::max(error_level, 1), 4) - 1;
         const int64_t side = int64_t(MeasureQrWidth(text, v, level)) * module;
-        if (side <= 0 || side * side > kMaxPictureDots ||
+        // The side first: a large module makes side * side overflow.
+        if (side <= 0 || side > kMaxPictureSide || side * side > kMaxPictureDots ||
             !VQPosPrinter::RasterPictureFits(compression, MonoRowBytes(int(side))))
             return false;
         const size_t capacity = size_t(side) * size_t(side);
