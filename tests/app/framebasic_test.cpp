@@ -220,12 +220,11 @@ TEST_F(FrameBasicTest, BasicParametersBytes)
 {
     const std::vector<BasicRow> rows = {
         {"defaults", 2, 1, 0, 0, 1, 0, true, true, true, 0, "0", "0", "200", "200", kDefaultBasicParameters},
-        {"CP437, 2400 baud, level 15, texts that are no numbers", 5, 15, 2, 3, 18, 1, false, true, false, 1, "30",
-         "600", "abc", "4464",
+        {"CP437, 2400 baud, level 15", 5, 15, 2, 3, 18, 1, false, true, false, 1, "30", "600", "0", "4464",
          "1F 28 0F 0C 00 1F 73 0F 01 01 00 01 1F 00 02 03 7C "
          "03 FF 60 00 00 00 00 00 10 00 8C 51 00 00 09 60 00 1F 03 01 1E 00 58 02 00 00 70 11"},
-        {"RK1048, 1500000 baud, Dark, negative and fractional numbers", 50, 11, 1, 1, 2, 0, true, false, true, 0,
-         "65535", "65535", "12.5", "200",
+        {"RK1048, 1500000 baud, Dark, blanks and a sign", 50, 11, 1, 1, 2, 0, true, false, true, 0, " 65535",
+         "+65535 ", "0", "200",
          "1F 28 0F 0C 00 1F 73 0B 00 00 01 00 02 32 01 01 56 "
          "03 FF 60 00 00 00 00 00 10 00 8C 6C 00 16 E3 60 32 02 01 00 FF FF FF FF 00 00 C8 00"},
         {"simplified Chinese, 4800 baud, level 0", 0, 0, 0, 2, 3, 0, true, true, true, 0, "0", "0", "200", "200",
@@ -269,8 +268,9 @@ TEST_F(FrameBasicTest, PrintWidthBytes)
         {"48", 1, 2, "0", "5", "1F 28 10 02 05 00 38 02 02 C5 FF"},
         {"48", 0, 0, "10", "3", "1F 28 10 02 05 00 80 01 00 50 00"},
         {"80", 0, 0, "0", "0", "1F 28 10 02 05 00 80 02 00 00 00"},
-        {"4.5", 0, 1, "0", "0", "1F 28 10 02 05 00 00 00 01 00 00"},
-        {"", 1, 2, "7", "x", "1F 28 10 02 05 00 00 00 02 00 00"},
+        {" +0 ", 0, 1, "0", "0", "1F 28 10 02 05 00 00 00 01 00 00"},
+        // The margin of another alignment is not read.
+        {"0", 1, 2, "x", "7", "1F 28 10 02 05 00 00 00 02 AD FF"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.width) + " mm, dpi item " + std::to_string(row.dpi) + ", align " +
@@ -285,8 +285,8 @@ TEST_F(FrameBasicTest, PrintWidthBytes)
     }
 }
 
-// A typed number that its field cannot carry refuses the whole request; the
-// largest value that fits still goes out.
+// A typed number that its field cannot carry, a text that is no number and an
+// empty field refuse the whole request; the largest value that fits still goes out.
 TEST_F(FrameBasicTest, NumbersTheirFieldCannotCarryAreRefused)
 {
     struct Row {
@@ -310,10 +310,21 @@ TEST_F(FrameBasicTest, NumbersTheirFieldCannotCarryAreRefused)
         {"lineEditPageLength", "65535", basic, 1, ""},
         {"lineEditPageLength", "65536", basic, 1, nullptr},
         {"lineEditPageLength", "99999999999999999999", basic, 1, nullptr},
+        {"lineEditMaxFeedLength", "2OO", basic, 1, nullptr},
+        {"lineEditMaxFeedLength", "abc", basic, 1, nullptr},
+        {"lineEditPowerOffTime", "12.5", basic, 1, nullptr},
+        {"lineEditIdleTime", "", basic, 1, nullptr},
+        {"lineEditPageLength", "  ", basic, 1, nullptr},
+        {"lineEditPageLength", "-", basic, 1, nullptr},
+        {"lineEditPageLength", "0x10", basic, 1, nullptr},
         // 8199 mm at 203 dpi are 65528 dots, 8200 mm would be 65536.
         {"lineEditPrintWidth", "8199", width, 1, "1F 28 10 02 05 00 F8 FF 01 00 00"},
         {"lineEditPrintWidth", "8200", width, 1, nullptr},
         {"lineEditPrintWidth", "-2", width, 1, nullptr},
+        {"lineEditPrintWidth", "4.5", width, 1, nullptr},
+        {"lineEditPrintWidth", "", width, 1, nullptr},
+        {"lineEditLeftMargin", "x", width, 0, nullptr},
+        {"lineEditRightMargin", "", width, 2, nullptr},
         {"lineEditLeftMargin", "4099", width, 0, "1F 28 10 02 05 00 80 01 00 F8 7F"},
         {"lineEditLeftMargin", "4100", width, 0, nullptr},
         {"lineEditRightMargin", "4100", width, 2, "1F 28 10 02 05 00 80 01 02 00 80"},

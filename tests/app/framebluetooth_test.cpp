@@ -70,10 +70,9 @@ TEST_F(FrameBluetoothTest, HexadecimalFieldsBytes)
 {
     Click(page.get(), kDeviceClass);
     EXPECT_EQ(TakeOnlyRequest(), "1F 28 74 03 00 00 1F 00");
-    // No number, or nothing, counts as 00.
-    const std::vector<QString> odd = {"ff", "x", ""};
+    const std::vector<QString> typed = {"ff", "0X0", " 0 "};
     for (int i = 0; i < 3; ++i)
-        SetText(page.get(), kClassFields[i], odd[i]);
+        SetText(page.get(), kClassFields[i], typed[i]);
     Click(page.get(), kDeviceClass);
     EXPECT_EQ(TakeOnlyRequest(), "1F 28 74 03 00 FF 00 00");
 
@@ -87,7 +86,8 @@ TEST_F(FrameBluetoothTest, HexadecimalFieldsBytes)
     EXPECT_TRUE(messages.empty());
 }
 
-// A value a byte cannot carry, in any one of the nine fields, refuses the request.
+// A value a byte cannot carry, a text that is no hexadecimal number and an empty
+// field, in any one of the nine fields, refuse the request.
 TEST_F(FrameBluetoothTest, HexadecimalValuesTheFieldCannotCarryAreRefused)
 {
     std::vector<std::pair<const char*, const char*>> fields; // (field, its button)
@@ -95,7 +95,7 @@ TEST_F(FrameBluetoothTest, HexadecimalValuesTheFieldCannotCarryAreRefused)
         fields.push_back({field, kDeviceClass});
     for (const char* field : kAddressFields)
         fields.push_back({field, kAddress});
-    for (const char* value : {"100", "1ff", "-1", "FFFFFFFF", "99999999999999999999"}) {
+    for (const char* value : {"100", "1ff", "-1", "FFFFFFFF", "99999999999999999999", "ZZ", "x", "1g", "0x", "", " "}) {
         for (const auto& [field, button] : fields) {
             FrameBluetooth fresh;
             auto settings = store();

@@ -36,10 +36,15 @@ TEST_F(FrameCutterTest, StepCounts)
     CheckButtonRows<FrameCutter>(
         "btnSetCutterSteps",
         {
+            // The fields start empty; empty is 0 steps.
             {"empty fields", {}, "1F 28 43 09 00 00 00 00 00 00 00 00 00 00"},
+            {"full emptied", steps("100", " ", "1500"), "1F 28 43 09 00 00 00 64 00 00 00 00 05 DC"},
             {"100, 2000, 1500", steps("100", "2000", "1500"), "1F 28 43 09 00 00 00 64 00 07 D0 00 05 DC"},
-            {"largest count, no number, zero", steps("16777215", "abc", "0"),
-             "1F 28 43 09 00 FF FF FF 00 00 00 00 00 00"},
+            {"largest count, zero, blanks and a sign", steps("16777215", "0", " +7 "),
+             "1F 28 43 09 00 FF FF FF 00 00 00 00 00 07"},
+            {"full no number", steps("1", "abc", "1"), nullptr},
+            {"home a decimal point", steps("1.5", "1", "1"), nullptr},
+            {"half a sign alone", steps("1", "1", "-"), nullptr},
             {"home 16777216", steps("16777216", "1", "1"), nullptr},
             {"full 16777216", steps("1", "16777216", "1"), nullptr},
             {"half 16777217", steps("1", "1", "16777217"), nullptr},

@@ -169,8 +169,10 @@ TEST_F(FrameFontsTest, DefaultFontSizes)
         const char* byte; // nullptr: refused
     };
     const std::vector<Row> rows = {
-        {"2 FontC(16)", "02"}, {"0 FontA(24)", "00"}, {" 36 ", "24"}, {"50", "32"},    {"abc", "00"},
+        {"2 FontC(16)", "02"}, {"0 FontA(24)", "00"}, {" 36 ", "24"}, {"50", "32"},    {"26pt", "1A"},
         {"255", "FF"},         {"256", nullptr},      {"300", nullptr}, {"99999999999", nullptr},
+        // No leading number, or nothing, is no size.
+        {"abc", nullptr},      {"FontA(24)", nullptr}, {"", nullptr},   {" ", nullptr},
     };
     Child<QComboBox>(page.get(), "comboBoxDefaultFontFamily")->setEditText("Arial");
     for (const Row& row : rows) {

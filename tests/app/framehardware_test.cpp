@@ -104,8 +104,7 @@ TEST_F(FrameHardwareTest, SetSendsTheHardwareFrame)
              "1F 53 00 00 01 00 00 00 00 00 13 00 00 0A 04 4C 00 64 00 00 06 3E 81 F4 0A 00 00 00 00 00 61"},
             {"typed speed 255", {{"chkPrintSpeed", "on"}, {"cbxPrintSpeed", "255"}},
              "1F 53 00 00 01 00 00 00 00 00 13 00 00 0A 04 4C 00 64 00 00 06 3E 81 F4 FF 00 00 00 00 00 94"},
-            // No number is the same code as 300.
-            {"typed speed abc", {{"chkPrintSpeed", "on"}, {"cbxPrintSpeed", "abc"}},
+            {"typed speed 300 with blanks", {{"chkPrintSpeed", "on"}, {"cbxPrintSpeed", " 300 "}},
              "1F 53 00 00 01 00 00 00 00 00 13 00 00 0A 04 4C 00 64 00 00 06 3E 81 F4 00 00 00 00 00 00 6B"},
             {"only half cut", {{"chkCutMode", "on"}, {"cbxCutMode", "#1"}},
              "1F 53 00 00 04 00 00 00 00 00 13 00 00 0A 04 4C 00 64 00 00 06 3E 81 F4 00 00 68 00 00 00 03"},
@@ -117,9 +116,9 @@ TEST_F(FrameHardwareTest, SetSendsTheHardwareFrame)
              {{"chkCutBeep", "on"}, {"lineEditBeepCount", "3"}, {"lineEditBeepOnTime", "200"},
               {"lineEditBeepOffTime", "100"}},
              "1F 53 00 00 00 80 00 00 00 00 13 00 00 0A 04 4C 00 64 00 00 06 0C 80 64 00 00 00 00 00 00 C8"},
-            {"empty and non-numeric fields",
-             {{"lineEditMaxHeatDot", ""}, {"lineEditHeatOnTime", "abc"}, {"lineEditHeatOffTime", "12.5"},
-              {"lineEditBeepCount", ""}, {"lineEditBeepOnTime", "x"}, {"lineEditBeepOffTime", "1,5"}},
+            {"zero fields",
+             {{"lineEditMaxHeatDot", "0"}, {"lineEditHeatOnTime", "+0"}, {"lineEditHeatOffTime", " 0"},
+              {"lineEditBeepCount", "0 "}, {"lineEditBeepOnTime", "-0"}, {"lineEditBeepOffTime", "00"}},
              "1F 53 00 00 00 00 00 00 00 00 13 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"},
         });
 }
@@ -161,6 +160,16 @@ TEST_F(FrameHardwareTest, NumbersTheFrameCannotCarryAreRefused)
             {"typed speed 400", {{"cbxPrintSpeed", "400"}}, nullptr},
             {"typed speed -1", {{"cbxPrintSpeed", "-1"}}, nullptr},
             {"heat on 99999999999999999999", {{"lineEditHeatOnTime", "99999999999999999999"}}, nullptr},
+            // Text that is no number, and an empty field, whether or not the box is ticked.
+            {"heat dots empty", {{"chkMaxHeatDot", "on"}, {"lineEditMaxHeatDot", ""}}, nullptr},
+            {"heat dots x", {{"lineEditMaxHeatDot", "x"}}, nullptr},
+            {"heat on abc", {{"lineEditHeatOnTime", "abc"}}, nullptr},
+            {"heat off 12.5", {{"lineEditHeatOffTime", "12.5"}}, nullptr},
+            {"beep count empty", {{"lineEditBeepCount", ""}}, nullptr},
+            {"beep on x", {{"chkCutBeep", "on"}, {"lineEditBeepOnTime", "x"}}, nullptr},
+            {"beep off 1,5", {{"lineEditBeepOffTime", "1,5"}}, nullptr},
+            {"typed speed abc", {{"chkPrintSpeed", "on"}, {"cbxPrintSpeed", "abc"}}, nullptr},
+            {"typed speed empty", {{"cbxPrintSpeed", ""}}, nullptr},
         });
 }
 

@@ -112,9 +112,12 @@ TYPED_TEST(MqttPagesTest, MqttTabConnection)
     const std::string pair = " 1F 28 51 03 00 75 00 70 ";
     const std::vector<Row> rows = {
         {"1883", "u", "p", "", std::string(kSelectMqtt) + " 1F 28 54 05 00 53 68 00 07 5B" + pair + kNoClientId},
-        {"abc", "", "", "c", std::string(kSelectMqtt) + " 1F 28 54 05 00 53 68 00 00 00 1F 28 51 01 00 00 "
-                                                        "1F 28 54 03 00 43 63 00"},
-        {"", "u", "p", "", std::string(kSelectMqtt) + " 1F 28 54 05 00 53 68 00 00 00" + pair + kNoClientId},
+        {"0", "", "", "c", std::string(kSelectMqtt) + " 1F 28 54 05 00 53 68 00 00 00 1F 28 51 01 00 00 "
+                                                      "1F 28 54 03 00 43 63 00"},
+        {" +1883 ", "u", "p", "", std::string(kSelectMqtt) + " 1F 28 54 05 00 53 68 00 07 5B" + pair + kNoClientId},
+        {"abc", "", "", "c", ""},
+        {"", "u", "p", "", ""},
+        {"18.83", "u", "p", "", ""},
         {"65535", "u", "p", "", std::string(kSelectMqtt) + " 1F 28 54 05 00 53 68 00 FF FF" + pair + kNoClientId},
         {"65536", "u", "p", "", ""},
         {"65537", "u", "p", "", ""},
@@ -145,8 +148,9 @@ TYPED_TEST(MqttPagesTest, SettingsGroup)
     };
     const std::vector<Row> rows = {
         {heartbeat, beat("30"), "1F 28 54 05 00 48 00 00 00 1E"},
-        {heartbeat, beat("abc"), "1F 28 54 05 00 48 00 00 00 00"},
-        {heartbeat, beat(""), "1F 28 54 05 00 48 00 00 00 00"},
+        {heartbeat, beat("0"), "1F 28 54 05 00 48 00 00 00 00"},
+        {heartbeat, beat("abc"), ""},
+        {heartbeat, beat(""), ""},
         {heartbeat, beat("-1"), "1F 28 54 05 00 48 FF FF FF FF"},
         {heartbeat, beat("2147483647"), "1F 28 54 05 00 48 7F FF FF FF"},
         {heartbeat, beat("-2147483648"), "1F 28 54 05 00 48 80 00 00 00"},
@@ -154,9 +158,12 @@ TYPED_TEST(MqttPagesTest, SettingsGroup)
         {heartbeat, beat("-2147483649"), ""},
         {keepAlive, {{"lineEditMqttKeepAliveInterval", "30"}}, "1F 28 54 05 00 50 00 00 00 1E"},
         {keepAlive, {{"lineEditMqttKeepAliveInterval", "2147483648"}}, ""},
+        {keepAlive, {{"lineEditMqttKeepAliveInterval", "30s"}}, ""},
         {ntp, zone("8"), "1F 28 54 03 00 54 00 20"},
         {ntp, zone("-5"), "1F 28 54 03 00 54 00 EC"},
-        {ntp, zone("5.5"), "1F 28 54 03 00 54 00 00"},
+        {ntp, zone("0"), "1F 28 54 03 00 54 00 00"},
+        {ntp, zone("5.5"), ""},
+        {ntp, zone(" "), ""},
         {ntp, zone("31"), "1F 28 54 03 00 54 00 7C"},
         {ntp, zone("-32"), "1F 28 54 03 00 54 00 80"},
         {ntp, zone("32"), ""},
@@ -339,6 +346,10 @@ TEST_F(FrameMqttTest, EachPlatformSelectsItselfAndSendsItsFieldsInOrder)
           {"lineEditBaiduYunPassword", "p"}, {"lineEditBaiduYunClientID", ""}},
          "1F 28 54 03 00 41 02 43 1F 28 54 05 00 53 68 00 07 5B 1F 28 51 03 00 75 00 70 " + std::string(kNoClientId)},
         {"btnSetBaiduYunConnection", {{"lineEditBaiduYunPort", "65536"}}, ""},
+        {"btnSetBaiduYunConnection", {{"lineEditBaiduYunPort", "abc"}}, ""},
+        // Its port starts empty, and empty sends port 0.
+        {"btnSetBaiduYunConnection", {{"lineEditBaiduYunPort", ""}},
+         "1F 28 54 03 00 41 02 43 1F 28 54 05 00 53 68 00 00 00 1F 28 51 03 00 75 00 70 " + std::string(kNoClientId)},
         {"btnSetMicrosoftYunConnection",
          {{"lineEditMicrosoftYunHostName", "h"}, {"lineEditMicrosoftYunDeviceID", "d"},
           {"lineEditMicrosoftYunse", "e"}, {"lineEditMicrosoftYunsig", "g"}},
@@ -365,7 +376,7 @@ TEST_F(FrameMqttTest, EachPlatformSelectsItselfAndSendsItsFieldsInOrder)
     port->setCurrentIndex(1);
     EXPECT_EQ(ClickOnce("btnSetGoogleYunConnection").second, google + "01 BB" + tail);
     for (const auto& typed : std::vector<std::pair<QString, std::string>>{
-             {"1884", "07 5C"}, {"abc", "00 00"}, {"65535", "FF FF"}, {"65536", ""}, {"-1", ""}}) {
+             {"1884", "07 5C"}, {" 0", "00 00"}, {"65535", "FF FF"}, {"65536", ""}, {"-1", ""}, {"abc", ""}, {"", ""}}) {
         port->setEditText(typed.first);
         if (typed.second.empty())
             ExpectRefusedClick("btnSetGoogleYunConnection", typed.first.toStdString());

@@ -67,16 +67,35 @@ TEST_F(FrameNetworkTest, AddressingBytesForEachMode)
 }
 
 // Octets reach the printer only with a fixed address: there, one that its byte
-// cannot carry refuses the request; letters and empty fields still send 00.
+// cannot carry, one that is no number and an empty one refuse the request; only a
+// DNS row left wholly empty is no server and sends 0.0.0.0.
 TEST_F(FrameNetworkTest, OctetsTheirByteCannotCarryRefuseAFixedAddress)
 {
     Click(page.get(), "radioButtonEthernetFixedIP");
-    SetOctets("Ethernet", 3, {"255", "0", "abc", ""});
+    SetOctets("Ethernet", 3, {"255", "0", " 0 ", "+0"});
     SetOctets("Ethernet", 4, {"8", "8", "4", "4"});
     Click(page.get(), "btnSetEthernetIP");
     EXPECT_EQ(TakeOnlyRequest(), "1F 28 0F 19 00 1F 49 00 01 C0 A8 01 57 FF FF FF 00 C0 A8 01 01 "
                                  "FF 00 00 00 08 08 04 04 01 1F 28 11 03 00 09 00 00");
-    for (const char* bad : {"256", "300", "-1", "99999999999"}) {
+    SetOctets("Ethernet", 3, {"", " ", "", ""});
+    Click(page.get(), "btnSetEthernetIP");
+    EXPECT_EQ(TakeOnlyRequest(), "1F 28 0F 19 00 1F 49 00 01 C0 A8 01 57 FF FF FF 00 C0 A8 01 01 "
+                                 "00 00 00 00 08 08 04 04 FE 1F 28 11 03 00 09 00 00");
+    SetOctets("Ethernet", 3, {"1", "1", "1", "1"});
+    for (int row = 0; row < 3; ++row) {
+        SCOPED_TRACE("row " + std::to_string(row) + " wholly empty");
+        std::vector<QString> kept;
+        for (int octet = 0; octet < 4; ++octet) {
+            auto* edit = Child<QLineEdit>(page.get(), Octet("Ethernet", row, octet).toLatin1().constData());
+            kept.push_back(edit->text());
+            edit->clear();
+        }
+        Click(page.get(), "btnSetEthernetIP");
+        ExpectRefused(page.get());
+        for (int octet = 0; octet < 4; ++octet)
+            SetText(page.get(), Octet("Ethernet", row, octet).toLatin1().constData(), kept[size_t(octet)]);
+    }
+    for (const char* bad : {"256", "300", "-1", "99999999999", "abc", "1.5", "", " ", "0x1"}) {
         for (int row = 0; row < 5; ++row) {
             for (int octet = 0; octet < 4; ++octet) {
                 SCOPED_TRACE(std::string(bad) + " in row " + std::to_string(row) + " octet " + std::to_string(octet));
@@ -112,8 +131,10 @@ TEST_F(FrameNetworkTest, NameAndPortBytes)
     const std::vector<Row> rows = {
         {"lineEdit_Network_TCPPrintPortNumber", "9100", "btnSetTCPPrintPortNumber", "1F 28 11 03 00 06 8C 23"},
         {"lineEdit_Network_TCPPrintPortNumber", "65535", "btnSetTCPPrintPortNumber", "1F 28 11 03 00 06 FF FF"},
-        {"lineEdit_Network_TCPPrintPortNumber", "", "btnSetTCPPrintPortNumber", "1F 28 11 03 00 06 00 00"},
-        {"lineEdit_Network_TCPPrintPortNumber", "port", "btnSetTCPPrintPortNumber", "1F 28 11 03 00 06 00 00"},
+        {"lineEdit_Network_TCPPrintPortNumber", " 0", "btnSetTCPPrintPortNumber", "1F 28 11 03 00 06 00 00"},
+        {"lineEdit_Network_TCPPrintPortNumber", "", "btnSetTCPPrintPortNumber", nullptr},
+        {"lineEdit_Network_TCPPrintPortNumber", "port", "btnSetTCPPrintPortNumber", nullptr},
+        {"lineEdit_Network_TCPPrintPortNumber", "91OO", "btnSetTCPPrintPortNumber", nullptr},
         {"lineEdit_Network_TCPPrintPortNumber", "65536", "btnSetTCPPrintPortNumber", nullptr},
         {"lineEdit_Network_TCPPrintPortNumber", "65636", "btnSetTCPPrintPortNumber", nullptr},
         {"lineEdit_Network_TCPPrintPortNumber", "-1", "btnSetTCPPrintPortNumber", nullptr},

@@ -131,18 +131,15 @@ TEST_F(FrameReceivedTicketAlarmTest, SetSendsTheThreeAlarms)
             {"audio interval 0.0015 s", {{"lineEditAudioAlarmOffSecs", "0.0015"}}, tiny.c_str()},
             {"1.9999 s", {{on, "1.9999"}}, rows[0].c_str()},
             {"1e3 s", {{on, "1e3"}}, rows[1].c_str()},
-            {"decimal comma", {{on, "1,5"}}, rows[2].c_str()},
-            {"empty", {{on, ""}}, rows[2].c_str()},
-            {"no number", {{on, "abc"}}, rows[2].c_str()},
-            {"nan", {{on, "nan"}}, rows[2].c_str()},
+            {"zero with blanks", {{on, " 0.0 "}}, rows[2].c_str()},
             {"-1 s", {{on, "-1"}}, rows[3].c_str()},
             {"largest", {{on, "2147483.6475"}}, rows[4].c_str()},
             {"smallest", {{on, "-2147483.6485"}}, rows[5].c_str()},
         });
 }
 
-// A time its 32-bit field cannot carry refuses all three commands, also in an
-// unchecked group.
+// A time its 32-bit field cannot carry, a text that is no number and an empty
+// field refuse all three commands, also in an unchecked group.
 TEST_F(FrameReceivedTicketAlarmTest, TimesTheCommandCannotCarryAreRefused)
 {
     CheckButtonRows<FrameReceivedTicketAlarm>(
@@ -158,6 +155,11 @@ TEST_F(FrameReceivedTicketAlarmTest, TimesTheCommandCannotCarryAreRefused)
             {"unchecked group", {{"groupBoxLedAlarm", "off"}, {"lineEditLedAlarmStartupWaitSecs", "inf"}}, nullptr},
             {"unchecked audio", {{"groupBoxAudioAlarm", "off"}, {"lineEditAudioAlarmOffSecs", "2147483.6485"}},
              nullptr},
+            {"decimal comma", {{"lineEditLedAlarmOnSecs", "1,5"}}, nullptr},
+            {"empty", {{"lineEditBuzzerAlarmStartupWaitSecs", ""}}, nullptr},
+            {"no number", {{"lineEditAudioAlarmStartedDurationSecs", "abc"}}, nullptr},
+            {"nan", {{"lineEditLedAlarmOffSecs", "nan"}}, nullptr},
+            {"unchecked group emptied", {{"groupBoxBuzzerAlarm", "off"}, {"lineEditBuzzerAlarmOnSecs", " "}}, nullptr},
         });
 }
 

@@ -50,7 +50,7 @@ TEST_F(FrameUsbTest, EachButtonSendsItsBytes)
         {{}, kIds, "1F 28 0F 07 00 1F 75 96 20 96 20 6A"},
         {{{"lineEditUsbVid", "ABCD"}, {"lineEditUsbPid", "12"}}, kIds, "1F 28 0F 07 00 1F 75 AB CD 00 12 1E"},
         {{{"lineEditUsbVid", "FFFF"}, {"lineEditUsbPid", "0"}}, kIds, "1F 28 0F 07 00 1F 75 FF FF 00 00 6A"},
-        {{{"lineEditUsbVid", ""}, {"lineEditUsbPid", "xyz"}}, kIds, "1F 28 0F 07 00 1F 75 00 00 00 00 6A"},
+        {{{"lineEditUsbVid", " 0x0 "}, {"lineEditUsbPid", "+0"}}, kIds, "1F 28 0F 07 00 1F 75 00 00 00 00 6A"},
         {{{"lineEditUsbFlashDiskUrl", "abc"}}, kUrl, "1F 28 0F 07 00 1F 4C 61 62 63 00 33"},
         {{{"lineEditUsbFlashDiskUrl", ""}}, kUrl, "1F 28 0F 04 00 1F 4C 00 53"},
     };
@@ -67,8 +67,8 @@ TEST_F(FrameUsbTest, EachButtonSendsItsBytes)
     EXPECT_TRUE(messages.empty());
 }
 
-// Ids that 16 bits cannot carry, and an address that one request cannot hold, are
-// refused with the toolkit's warning; the largest that fit still go.
+// Ids that 16 bits cannot carry, ids that are no hexadecimal number or empty, and an
+// address that one request cannot hold, are refused; the largest that fit still go.
 TEST_F(FrameUsbTest, WhatTheCommandsCannotCarryIsRefused)
 {
     struct Row {
@@ -79,7 +79,7 @@ TEST_F(FrameUsbTest, WhatTheCommandsCannotCarryIsRefused)
     };
     std::vector<Row> rows;
     for (const char* edit : {"lineEditUsbVid", "lineEditUsbPid"}) {
-        for (const char* value : {"10000", "12345", "FFFFFFFF", "-1"})
+        for (const char* value : {"10000", "12345", "FFFFFFFF", "-1", "xyz", "96G0", "0x", "", " "})
             rows.push_back({edit, value, kIds, false});
         rows.push_back({edit, "0xFFFF", kIds, true});
     }

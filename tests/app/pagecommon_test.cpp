@@ -495,14 +495,23 @@ TEST(PageNumbers, TypedNumbersFitTheirFieldOrNot)
         {"2147483647", i32min, i32max, 10, 2147483647, true},
         {"2147483648", i32min, i32max, 10, 2147483648LL, false},
         {"3000000000", i32min, i32max, 10, 3000000000LL, false},
-        // No number: 0, and it fits, as empty fields always did.
-        {"abc", 1, 255, 10, 0, true},
-        {"", 0, 255, 10, 0, true},
-        {"12.5", 0, 255, 10, 0, true},
-        {"12abc", 0, 255, 10, 0, true},
-        {"-", 0, 255, 10, 0, true},
+        // No number, and nothing: 0, not fitting.
+        {"abc", 1, 255, 10, 0, false},
+        {"abc", 0, 255, 10, 0, false},
+        {"", 0, 255, 10, 0, false},
+        {" \t ", 0, 255, 10, 0, false},
+        {"12.5", 0, 255, 10, 0, false},
+        {"12abc", 0, 255, 10, 0, false},
+        {"2OO", 0, 255, 10, 0, false},
+        {"1 2", 0, 255, 10, 0, false},
+        {"-", 0, 255, 10, 0, false},
+        {"+", 0, 255, 10, 0, false},
+        {"--1", 0, 255, 10, 0, false},
+        {"0x10", 0, 255, 10, 0, false},
+        {"ff", 0, 255, 10, 0, false},
         {" 7 ", 0, 255, 10, 7, true},
         {"+7", 0, 255, 10, 7, true},
+        {"-0", 0, 255, 10, 0, true},
         {"ff", 0, 255, 16, 255, true},
         {"0x1F", 0, 255, 16, 31, true},
         {"0xFF", 0, 255, 16, 255, true},
@@ -511,8 +520,13 @@ TEST(PageNumbers, TypedNumbersFitTheirFieldOrNot)
         {"-1", 0, 255, 16, -1, false},
         {"7FFFFFFF", 0, 255, 16, 0x7FFFFFFF, false},
         {"FFFFFFFF", 0, 255, 16, 0xFFFFFFFFLL, false},
-        {"x", 0, 255, 16, 0, true},
-        {"0x", 0, 255, 16, 0, true},
+        {" -0X0 ", 0, 255, 16, 0, true},
+        {"x", 0, 255, 16, 0, false},
+        {"0x", 0, 255, 16, 0, false},
+        {"ZZ", 0, 255, 16, 0, false},
+        {"1g", 0, 255, 16, 0, false},
+        {"0xx1", 0, 255, 16, 0, false},
+        {"", 0, 255, 16, 0, false},
         {"99999999999999999999", INT64_MIN, INT64_MAX, 10, INT64_MAX, false},
         {"-99999999999999999999", INT64_MIN, INT64_MAX, 10, INT64_MIN, false},
         {"9223372036854775807", INT64_MIN, INT64_MAX, 10, INT64_MAX, true},
@@ -524,6 +538,20 @@ TEST(PageNumbers, TypedNumbersFitTheirFieldOrNot)
         const NumberReading r = readNumber(QString::fromLatin1(c.text), c.min, c.max, c.base);
         EXPECT_EQ(r.value, c.value) << "row " << i << " \"" << c.text << "\"";
         EXPECT_EQ(r.fits, c.fits) << "row " << i << " \"" << c.text << "\"";
+    }
+
+    // A field whose empty text means "not set" reads it as 0, which must lie in its
+    // range; any other text is read as before.
+    const std::vector<Case> unset = {
+        {"", 0, 255, 10, 0, true},     {"  ", -5, 5, 16, 0, true},   {"", 1, 255, 10, 0, false},
+        {"", -9, -1, 10, 0, false},    {"abc", 0, 255, 10, 0, false}, {"0x", 0, 255, 16, 0, false},
+        {" 12 ", 0, 255, 10, 12, true}, {"256", 0, 255, 10, 256, false},
+    };
+    for (size_t i = 0; i < unset.size(); ++i) {
+        const Case& c = unset[i];
+        const NumberReading r = readNumber(QString::fromLatin1(c.text), c.min, c.max, c.base, EmptyNumber::Zero);
+        EXPECT_EQ(r.value, c.value) << "unset row " << i << " \"" << c.text << "\"";
+        EXPECT_EQ(r.fits, c.fits) << "unset row " << i << " \"" << c.text << "\"";
     }
 }
 
@@ -554,12 +582,15 @@ TEST(PageNumbers, TypedSecondsInMilliseconds)
         {"1e300", INT64_MAX, false},
         {"inf", INT64_MAX, false},
         {"-inf", INT64_MIN, false},
-        // No number: 0, fitting.
-        {"nan", 0, true},
-        {"1,5", 0, true},
-        {"", 0, true},
-        {"abc", 0, true},
-        {"12abc", 0, true},
+        // No number, and nothing: 0, not fitting.
+        {"nan", 0, false},
+        {"1,5", 0, false},
+        {"", 0, false},
+        {" ", 0, false},
+        {"abc", 0, false},
+        {"12abc", 0, false},
+        {"0x10", 0, false},
+        {".", 0, false},
     };
     for (size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
@@ -569,8 +600,9 @@ TEST(PageNumbers, TypedSecondsInMilliseconds)
     }
 }
 
-// A typed number outside its field refuses the request, naming the field by its
-// label (without a colon or a number prefix) and what it takes, in the field's base.
+// A typed number outside its field, a text that is no number and an empty field
+// refuse the request, naming the field by its label (without a colon or a number
+// prefix) and what it takes, in the field's base.
 TEST_F(PageCommonTest, NumberThatDoesNotFitRefusesTheRequestNamingItsField)
 {
     QWidget page;
@@ -579,6 +611,7 @@ TEST_F(PageCommonTest, NumberThatDoesNotFitRefusesTheRequestNamingItsField)
     CommandRequest fits;
     EXPECT_EQ(fits.number("255", 0, 255, {&idle, format}), 255);
     EXPECT_EQ(fits.number("ffff", 0, 0xFFFF, {&vid, format}, 16), 0xFFFF);
+    EXPECT_EQ(fits.number(" ", 0, 255, NumberField(&idle, format).emptyMeansZero()), 0);
     fits.add(CommandFrame().Byte(0x1B));
     EXPECT_TRUE(fits.send(&page));
     EXPECT_EQ(requests.size(), 1u);
@@ -595,6 +628,10 @@ TEST_F(PageCommonTest, NumberThatDoesNotFitRefusesTheRequestNamingItsField)
         {"99999999999999999999", &idle, -4096, 8191, 10, "Idle Time(s) takes -4096 to 8191"},
         {"10000", &vid, 0, 0xFFFF, 16, "Usb VID takes 0 to FFFF"},
         {"8200", &wide, 0, 8199, 10, "打印宽度(mm) takes 0 to 8199"},
+        {"abc", &idle, 0, 255, 10, "Idle Time(s) takes 0 to 255"},
+        {"4.5", &wide, 0, 8199, 10, "打印宽度(mm) takes 0 to 8199"},
+        {"", &idle, 0, 255, 10, "Idle Time(s) takes 0 to 255"},
+        {"ZZ", &vid, 0, 0xFFFF, 16, "Usb VID takes 0 to FFFF"},
     };
     for (const auto& row : rows) {
         messages.clear();

@@ -21,6 +21,8 @@ protected:
     QTemporaryDir dir;
     QString huge; // sparse, one byte over 64 MiB
     QString missing;
+    // Clicks go through the real worker into a FILE port instead of being captured.
+    bool throughFilePort = false;
 
     void SetUp() override
     {
@@ -40,7 +42,10 @@ protected:
         ASSERT_TRUE(translator.load(":/translations/zh_CN.qm"));
         ASSERT_TRUE(QCoreApplication::installTranslator(&translator));
         for (const RefusalRow& row : rows) {
-            SCOPED_TRACE(std::string(row.tab) + " " + row.button);
+            std::string what = std::string(row.tab) + " " + row.button;
+            for (const auto& [name, value] : row.values)
+                what += std::string(" ") + name + "=\"" + value.left(16).toStdString() + "\"";
+            SCOPED_TRACE(what);
             ParaForm host;
             auto settings = store();
             host.restoreSettings(settings.get());
@@ -56,9 +61,19 @@ protected:
                 SetValue(page, name, value);
             requests.clear();
             messages.clear();
-            Click(page, row.button);
+            if (throughFilePort) {
+                const QString port = dir.filePath("port.bin");
+                QFile::remove(port);
+                EXPECT_EQ(Hex(WriteThroughFilePort(port, [&] { Click(page, row.button); })), "");
+                EXPECT_FALSE(QFile::exists(port)) << "the worker opened the port";
+            } else {
+                Click(page, row.button);
+            }
             EXPECT_TRUE(requests.empty());
-            ASSERT_EQ(messages.size(), 1u);
+            // Every row is checked, also after one has failed.
+            EXPECT_EQ(messages.size(), 1u);
+            if (messages.size() != 1)
+                continue;
             EXPECT_EQ(messages[0].kind, row.kind);
             EXPECT_EQ(messages[0].parent, page);
             EXPECT_EQ(messages[0].title.toStdString(), row.title);
@@ -108,6 +123,54 @@ TEST_F(RefusalTest, NumbersTheirFieldsCannotCarry)
         {"mqtt", {{"lineEditMqttDateZone", "32"}}, "btnMqttSetNtpServer", "MQTT", "Date Zone 只能是 -32 到 31 之间的整数。"},
         {"mqtt", {{"lineEditMqttKeepAliveInterval", "2147483648"}}, "btnMqttSetKeepAliveInterval", "MQTT",
          "KeepAlive Interval 只能是 -2147483648 到 2147483647 之间的整数。"},
+    });
+}
+
+// Text that is no number in the field's base, and an empty field, are refused as a
+// number out of range is, one row per reading; nothing reaches the FILE port.
+TEST_F(RefusalTest, TextsThatAreNoNumber)
+{
+    throughFilePort = true;
+    CheckRows({
+        {"basic", {{"lineEditMaxFeedLength", "2OO"}}, "btnSetBasicParameters", "基础",
+         "最大进纸(mm) 只能是 0 到 65535 之间的整数。"},
+        {"basic", {{"lineEditMaxFeedLength", "abc"}}, "btnSetBasicParameters", "基础",
+         "最大进纸(mm) 只能是 0 到 65535 之间的整数。"},
+        {"basic", {{"lineEditIdleTime", ""}}, "btnSetBasicParameters", "基础", "空间时间(s) 只能是 0 到 65535 之间的整数。"},
+        {"basic", {{"lineEditPowerOffTime", "-"}}, "btnSetBasicParameters", "基础",
+         "关机时间(s) 只能是 0 到 65535 之间的整数。"},
+        {"basic", {{"lineEditPrintWidth", "48.5"}}, "btnSetPrintWidth", "基础", "打印宽度(mm) 只能是 0 到 8199 之间的整数。"},
+        {"blackmarker", {{"lineEditBlackMarkerWidth", "35.5"}}, "btnSetBlackMarkerWidth", "黑标",
+         "黑标宽度(mm) 只能是 -4096 到 8191 之间的整数。"},
+        {"blackmarker", {{"lineEditCutPositionOffsetToBlackMarker", ""}}, "btnSetCutPositionOffsetToBlackMarker",
+         "黑标", "切纸位置与黑标距离(mm) 只能是 -8191 到 8191 之间的整数。"},
+        {"bluetooth", {{"lineEditBluetoothDeviceClassB1", "ZZ"}}, "btnSetBluetoothDeviceClass", "蓝牙",
+         "设置蓝牙设备类型 的每一项只能是 0 到 FF 之间的十六进制数。"},
+        {"bluetooth", {{"lineEditBluetoothAddressB3", ""}}, "btnSetBluetoothAddress", "蓝牙",
+         "设置蓝牙地址 的每一项只能是 0 到 FF 之间的十六进制数。"},
+        {"usb", {{"lineEditUsbPid", "96G0"}}, "btnSetUsbVidAndPid", "USB", "Usb PID 只能是 0 到 FFFF 之间的十六进制数。"},
+        {"hardware", {{"lineEditMaxHeatDot", ""}}, "btnSet", "硬件", "最大加热点数 只能是 0 到 2047 之间的整数。"},
+        {"hardware", {{"lineEditBeepOnTime", "1s"}}, "btnSet", "硬件", "切纸后蜂鸣 - 蜂鸣 只能是 0 到 4095 之间的整数。"},
+        {"hardware", {{"cbxPrintSpeed", "fast"}}, "btnSet", "硬件",
+         "打印速度 只能是 0 到 255 之间的速度，或 260, 270, 280, 290, 300 之一。"},
+        {"cutter", {{"lineEditHalfCutSteps", "abc"}}, "btnSetCutterSteps", "切刀",
+         "半切步数 只能是 0 到 16777215 之间的整数。"},
+        {"fonts", {{"comboBoxDefaultFontSize", "FontA"}}, "btnSetPrinterDefaultFont", "字体",
+         "默认字体大小 只能是 0 到 255 之间的整数。"},
+        {"ticketalarm", {{"lineEditLedAlarmOnSecs", "0,5"}}, "btnSetReceivedTicketAlarm", "来单提醒",
+         "Led报警 - Led亮(秒) 只能是 -2147483.648 到 2147483.647 之间的秒数。"},
+        {"ticketalarm", {{"lineEditLedAlarmOnSecs", ""}}, "btnSetReceivedTicketAlarm", "来单提醒",
+         "Led报警 - Led亮(秒) 只能是 -2147483.648 到 2147483.647 之间的秒数。"},
+        {"network", {{"radioButtonWiFiFixedIP", "on"}, {"lineEdit_Network_WiFiGateway_D2", "l"}}, "btnSetWiFiIP",
+         "网络", "WiFi IP - Gateway 只能是 0 到 255 之间的整数。"},
+        {"network", {{"lineEdit_Network_TCPPrintPortNumber", ""}}, "btnSetTCPPrintPortNumber", "网络",
+         "TCP打印端口号 只能是 0 到 65535 之间的整数。"},
+        {"mqtt", {{"lineEditMqttYunServerPort", "1883a"}}, "btnSetMqttYunConnection", "MQTT",
+         "Port 只能是 0 到 65535 之间的整数。"},
+        {"mqtt", {{"lineEditMqttDateZone", "5.5"}}, "btnMqttSetNtpServer", "MQTT",
+         "Date Zone 只能是 -32 到 31 之间的整数。"},
+        {"mqtt", {{"lineEditMqttHeartbeatInterval", ""}}, "btnMqttSetHeartbeatInterval", "MQTT",
+         "HeartBeat Interval 只能是 -2147483648 到 2147483647 之间的整数。"},
     });
 }
 

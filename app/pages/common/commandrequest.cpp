@@ -114,7 +114,7 @@ void setPageRequestSinkForTest(PageRequestSink sink) { testSink = std::move(sink
 
 qint64 CommandRequest::number(const QString& text, qint64 min, qint64 max, const NumberField& field, int base)
 {
-    const NumberReading reading = readNumber(text, min, max, base);
+    const NumberReading reading = readNumber(text, min, max, base, field.empty);
     if (!reading.fits) {
         refuse(field.refusal(min, max, base));
         return 0;

@@ -4,6 +4,7 @@
 // configuration of that moment. A request with a command that could not be built
 // is never sent: a half-built request would still make the worker report success.
 #include "framebuilder.h"
+#include "pagewidgets.h"
 #include "vqioportconfiguration.h"
 #include "vqiosettingpackage.h"
 #include "vqmemoryio.h"
@@ -36,16 +37,24 @@ QString tooLongRefusal(const QString& format, const QString& field);
 
 // A typed number field as a refusal names it: its name and the page's own words
 // (through its tr) for a number it cannot take, "%1" the name, "%2" and "%3" the
-// least and the most it accepts.
+// least and the most it accepts. The same words refuse a text that is no number.
 struct NumberField {
     NumberField(const QString& name, const QString& outOfRange) : name(name), outOfRange(outOfRange) {}
     NumberField(const QWidget* label, const QString& outOfRange) : NumberField(fieldName(label), outOfRange) {}
+
+    // For a field whose empty text stands for "not set": it reads as 0.
+    NumberField& emptyMeansZero()
+    {
+        empty = EmptyNumber::Zero;
+        return *this;
+    }
 
     // The refusal for a field of min..max; base 16 shows them in hexadecimal.
     QString refusal(qint64 min, qint64 max, int base = 10) const;
 
     QString name;
     QString outOfRange;
+    EmptyNumber empty = EmptyNumber::Refused;
 };
 
 class CommandRequest {
@@ -73,7 +82,8 @@ public:
     // the field and what it accepts, in the page's words. The first reason is shown.
     void refuse(const QString& reason);
     // A typed number for a field that carries min..max (readNumber); one that does
-    // not fit refuses the request and reads as 0.
+    // not fit, a text that is no number and an empty field (unless the field takes
+    // it as 0) refuse the request and read as 0.
     qint64 number(const QString& text, qint64 min, qint64 max, const NumberField& field, int base = 10);
 
     // True when every command went in whole and there is at least one byte.

@@ -105,9 +105,14 @@ QStringList numberItems(int first, int last)
 
 int numberFromText(const QString& text) { return text.toInt(nullptr, 10); }
 
-NumberReading readNumber(const QString& text, qint64 min, qint64 max, int base)
+NumberReading readNumber(const QString& text, qint64 min, qint64 max, int base, EmptyNumber empty)
 {
     const QString t = text.trimmed();
+    if (t.isEmpty()) {
+        NumberReading reading;
+        reading.fits = empty == EmptyNumber::Zero && min <= 0 && max >= 0;
+        return reading;
+    }
     int i = 0;
     bool negative = false;
     if (i < t.size() && (t[i] == '+' || t[i] == '-'))

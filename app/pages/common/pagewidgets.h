@@ -27,16 +27,21 @@ int numberFromText(const QString& text);
 // What the user typed, read for a command field that carries min..max.
 struct NumberReading {
     qint64 value = 0; // saturated at the 64-bit limits for longer numbers
-    bool fits = true;
+    bool fits = false;
 };
+// What an empty field (nothing but blanks) means: refused like any text that is no
+// number, or 0, for the few fields whose empty text stands for "not set".
+enum class EmptyNumber { Refused, Zero };
 // A whole number in the base (blanks around it, a sign and, in base 16, "0x" as
 // QString::toInt takes them) fits when its exact value lies in min..max. Text that
-// is no number in the base, and the empty text, read as 0 and fit.
-NumberReading readNumber(const QString& text, qint64 min, qint64 max, int base = 10);
+// is no number in the base does not fit and reads as 0; so does the empty text,
+// unless it is taken as 0, which fits when 0 lies in min..max.
+NumberReading readNumber(const QString& text, qint64 min, qint64 max, int base = 10,
+                         EmptyNumber empty = EmptyNumber::Refused);
 
 // Decimal seconds as typed ("0.5", C locale) in milliseconds, cut toward zero;
 // they fit when they lie in the signed 32-bit range (an infinite result does not).
-// Text that is no number, "nan" among them, reads as 0 and fits.
+// Text that is no number, "nan" and the empty text among them, reads as 0 and does not fit.
 NumberReading readSecondsAsMilliseconds(const QString& text);
 
 // The text as UTF-8, cut to at most maxBytes without splitting a character.

@@ -18,13 +18,16 @@ const char* const kSecondDns[4] = {"1", "0", "0", "1"};
 struct AddressRow {
     const char* name;
     const char* const* defaults;
+    // A row left wholly empty is "no server" and goes out as 0.0.0.0.
+    bool optional = false;
 };
 const char* const kIp[4] = {"192", "168", "1", "87"};
 const char* const kMask[4] = {"255", "255", "255", "0"};
 const char* const kGateway[4] = {"192", "168", "1", "1"};
 // In the order the command carries them.
 const AddressRow kAddressRows[] = {
-    {"IPAddress", kIp}, {"NetMask", kMask}, {"Gateway", kGateway}, {"MainDNS", kMainDns}, {"SecondDNS", kSecondDns},
+    {"IPAddress", kIp}, {"NetMask", kMask}, {"Gateway", kGateway}, {"MainDNS", kMainDns, true},
+    {"SecondDNS", kSecondDns, true},
 };
 
 const char* const kInterfaces[2] = {"Ethernet", "WiFi"};
@@ -174,9 +177,16 @@ void FrameNetwork::sendAddressing(int interfaceNumber)
     unsigned char addresses[5][4] = {};
     for (int row = 0; row < 5; ++row) {
         const QString name = fieldName(group, findChild<QLabel*>(rowLabel(interfaceNumber, kAddressRows[row])));
+        QString texts[4];
+        bool empty = true;
         for (int octet = 0; octet < 4; ++octet) {
             auto* edit = findChild<QLineEdit*>(octetField(interfaceNumber, kAddressRows[row], octet));
-            const NumberReading reading = readNumber(edit ? edit->text() : QString(), 0, 255);
+            texts[octet] = edit ? edit->text() : QString();
+            empty = empty && texts[octet].trimmed().isEmpty();
+        }
+        const EmptyNumber unset = kAddressRows[row].optional && empty ? EmptyNumber::Zero : EmptyNumber::Refused;
+        for (int octet = 0; octet < 4; ++octet) {
+            const NumberReading reading = readNumber(texts[octet], 0, 255, 10, unset);
             // Only a fixed address carries the octets; what a disabled grid holds stops nothing.
             if (fixed && !reading.fits)
                 request.refuse(field(name).refusal(0, 255));

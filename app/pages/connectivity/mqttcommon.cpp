@@ -68,11 +68,13 @@ QString nameOf(QWidget* page, const QWidget* widget) { return nameOf(page, widge
 
 QString tooLong(const MqttRefusals& refusals, const QString& name) { return tooLongRefusal(refusals.tooLong, name); }
 
-// A port as typed: a number outside 0..65535 refuses the request.
-int readPort(CommandRequest& request, QWidget* page, const char* name, const MqttRefusals& refusals)
+// A port as typed: a number outside 0..65535, or no number, refuses the request.
+int readPort(CommandRequest& request, QWidget* page, const char* name, const MqttRefusals& refusals,
+             EmptyNumber empty = EmptyNumber::Refused)
 {
-    return int(request.number(QString::fromUtf8(textOf(page, name)), 0, 65535,
-                              {nameOf(page, QString::fromLatin1(name)), refusals.outOfRange}));
+    NumberField field(nameOf(page, QString::fromLatin1(name)), refusals.outOfRange);
+    field.empty = empty;
+    return int(request.number(QString::fromUtf8(textOf(page, name)), 0, 65535, field));
 }
 
 qint64 readInt32(CommandRequest& request, QWidget* page, const QLineEdit* edit, const MqttRefusals& refusals)
@@ -91,6 +93,8 @@ struct ConnectionRow {
     const char* second;
     const char* clientId;
     bool clientBeforePair;
+    // The port field starts empty, and empty sends port 0.
+    EmptyNumber emptyPort = EmptyNumber::Refused;
 };
 
 const ConnectionRow kConnections[] = {
@@ -104,7 +108,7 @@ const ConnectionRow kConnections[] = {
     {MqttConnection::AliyunWithServer, 0x01, "lineEditAliyunServerDomain", "lineEditAliyunServerPort",
      "lineEditAliyunProductKey", "lineEditAliyunDeviceSecret", "lineEditAliyunDeviceName", false},
     {MqttConnection::Baidu, 0x02, "lineEditBaiduYunHostName", "lineEditBaiduYunPort", "lineEditBaiduYunUsername",
-     "lineEditBaiduYunPassword", "lineEditBaiduYunClientID", false},
+     "lineEditBaiduYunPassword", "lineEditBaiduYunClientID", false, EmptyNumber::Zero},
     {MqttConnection::Microsoft, 0x03, "lineEditMicrosoftYunHostName", nullptr, "lineEditMicrosoftYunse",
      "lineEditMicrosoftYunsig", "lineEditMicrosoftYunDeviceID", false},
     {MqttConnection::Tencent, 0x05, nullptr, nullptr, "lineEditTencentYunProductID", "lineEditTencentYunDeviceSecret",
@@ -188,7 +192,7 @@ void sendMqttConnection(QWidget* page, MqttConnection connection, const MqttRefu
         auto name = [&](const char* widget) { return nameOf(page, QString::fromLatin1(widget)); };
         request.add(byteCommand(0x41, unsigned(row.platform)));
         if (row.server) {
-            const int port = row.port ? readPort(request, page, row.port, refusals) : 0;
+            const int port = row.port ? readPort(request, page, row.port, refusals, row.emptyPort) : 0;
             request.add(request.package().SetMqttServer(textOf(page, row.server).constData(), port),
                         tooLong(refusals, name(row.server)));
         }

@@ -134,9 +134,11 @@ void FrameBasic::on_btnSetBasicParameters_clicked()
         const int maxFeedLength =
             int(request.number(ui->lineEditMaxFeedLength->text(), 0, 0xFFFF, field(ui->labelMaxFeedLength)));
         const int pageLength = int(request.number(ui->lineEditPageLength->text(), 0, 0xFFFF, field(ui->labelPageLength)));
-        request.add(request.package().SetBasicParametersPacket(
-            numberFromText(ui->comboBoxComBaudrate->currentText()), codePage, density, fontType,
-            ui->comboBoxLineFeed->currentIndex(), idleTime, powerOffTime, maxFeedLength, pageLength));
+        const int baudRate =
+            int(request.number(ui->comboBoxComBaudrate->currentText(), 0, INT_MAX, field(ui->labelComBaudrate)));
+        request.add(request.package().SetBasicParametersPacket(baudRate, codePage, density, fontType,
+                                                               ui->comboBoxLineFeed->currentIndex(), idleTime,
+                                                               powerOffTime, maxFeedLength, pageLength));
     }
     request.send(this);
 }
@@ -154,7 +156,7 @@ void FrameBasic::on_comboBoxPaperRollAlignment_currentIndexChanged(int index)
 void FrameBasic::on_btnSetPrintWidth_clicked()
 {
     CommandRequest request;
-    const int dpi = numberFromText(ui->comboBoxDPI->currentText());
+    const int dpi = int(request.number(ui->comboBoxDPI->currentText(), 1, INT_MAX, field(ui->labelDPI)));
     // The width travels as an even 16-bit dot count.
     const int width = evenDots(millimetresToDotsAtDpi(
         typedMillimetres(request, ui->lineEditPrintWidth, ui->labelPrintWidth, dpi, 0, 0xFFFF, true), dpi));

@@ -53,8 +53,10 @@ void FrameCutter::saveSettings(QSettings* settings) { saveBindings(this, setting
 void FrameCutter::on_btnSetCutterSteps_clicked()
 {
     CommandRequest request;
+    // The fields start empty: an empty one sends 0 steps.
     auto steps = [&](const QLineEdit* edit, const QLabel* label) {
-        return int(request.number(edit->text(), 0, kMaxSteps, {label, tr("%1 takes a whole number from %2 to %3.")}));
+        return int(request.number(edit->text(), 0, kMaxSteps,
+                                  NumberField(label, tr("%1 takes a whole number from %2 to %3.")).emptyMeansZero()));
     };
     const int home = steps(ui->lineEditHomeSteps, ui->labelHomeSteps);
     const int full = steps(ui->lineEditFullCutSteps, ui->labelFullCutSteps);
