@@ -164,6 +164,16 @@ TEST(ReceiveDispatcher, SameOutcomeWholeAndByteByByte)
     Bytes twoLateS = lateS;
     twoLateS[299] = 0x53;
     const Bytes twoLateSReply = ProtoBytes(0xFE, 44, 256, twoLateS);
+    // A package whose last bytes 53 80 02 and the first five of the next package
+    // check as a status packet.
+    Bytes tailS(20, 0x41);
+    tailS[17] = 0x53;
+    tailS[18] = 0x80;
+    tailS[19] = 0x02;
+    const Bytes tailSReply = ProtoBytes(0xFE, 44, 256, tailS);
+    const Bytes next = ProtoBytes(0xFE, 44, 0, TextBytes("abc"));
+    ASSERT_EQ(ToHex(Cat({Bytes(tailSReply.end() - 3, tailSReply.end()), Bytes(next.begin(), next.begin() + 5)})),
+              ToHex(StatusBytes("53 80 02 03 FE 2C 00")));
     // A status packet in a package's data that changes the status block.
     const Bytes innerType0 = ProtoBytes(0xFE, 46, 256, StatusBytes("53 00 11 22 00 02 00"));
     // Plain data with a 03 seven bytes before a status packet: the 03 and the next
@@ -212,6 +222,9 @@ TEST(ReceiveDispatcher, SameOutcomeWholeAndByteByByte)
         // wherever a package begins or ends.
         {"'S' in a package's last bytes, then the rest of a packet", Cat({lateSReply, afterLateS}), "",
          "status:90/46 ", "44/256:" + ToHex(lateS) + " "},
+        // That packet began among a package's bytes: the header in it is the next package's.
+        {"status packet across two packages", Cat({tailSReply, next}), "", "status:3/2 ",
+         "44/0:61 62 63 44/256:" + ToHex(tailS) + " "},
         {"status packet in package data changes the block", innerType0, "", "status:34/17 ",
          "46/256:" + ToHex(StatusBytes("53 00 11 22 00 02 00")) + " "},
         {"03 seven bytes before a status packet", before03, "03 41 42 43 44 45 46 5A 5A", "status:87/0 ",

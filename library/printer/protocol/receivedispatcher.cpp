@@ -211,12 +211,14 @@ void OnPortReceived(const unsigned char* data, int count, void* user)
                 h.heldRingBytes.push_back({firstReleased + uint32_t(k), released[k]});
         } catch (const std::bad_alloc&) {
         }
-        if (statusPacket && h.packageParser.headerCount < kStatusPacketSize) {
+        if (statusPacket && h.packageParser.headerCount < kStatusPacketSize &&
+            !InLastBytes(position - (kStatusPacketSize - 1), h.packageEnd, h.packageLength)) {
             // A header that began inside the packet just applied is no package: those
-            // bytes were a status report. Left to run, a 03 among them can make one, as
-            // a packet's bytes XOR to 0: with the zeros a healthy status packet starts
-            // with, it checks as a header of length 0, and completing it would drop
-            // that status packet half read.
+            // bytes were a status report. Left to run, a 03 among them can check as a
+            // header, as a packet's bytes XOR to 0 (with the zeros a healthy status
+            // packet starts with, one of length 0), and list a package that never came
+            // or take the bytes after it for its data. Not so when the packet began
+            // among a package's bytes: then the header after that package is its own.
             h.packageParser.Reset();
         } else if (ParseProtoPackage(h.packageParser, c)) {
             // Only the ring loses the package's bytes. The status parser may still hold
