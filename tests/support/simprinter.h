@@ -28,8 +28,9 @@
 // How it answers, in request order (a delayed answer delays the later ones):
 //   clear buffer / clear error: nothing; real-time status n: one byte (0x12);
 //   handshake: a type-1 status packet with HandshakeAnswer(token), 8 dots per mm,
-//   then a type-0 packet with status value 2 (or SetAfterHandshakeAnswer's bytes); parameter request: the parameter text
-//   ("Model:SIM-80\nSpeedLimit:150\n") and a zero byte; print result: 37 22 id 00;
+//   then a type-0 packet with status value 2 (or SetAfterHandshakeAnswer's bytes);
+//   parameter request: the parameter text ("Model:SIM-80\nSpeedLimit:150\n") and a
+//   zero byte; print result: 37 22 id 00;
 //   protocol packages (command 0xFE, see SetReplyCommand): device information
 //   ("SIM-80 V1.00 Para_Readable") for 32/0, the challenge answer for 32/1, flash
 //   bytes for 44, battery ("85") and serial number for 63 'V'/'N', an empty
