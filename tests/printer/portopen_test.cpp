@@ -243,6 +243,44 @@ TEST(PortOpenTcp, PrintersThatFailTheOpen)
         EXPECT_EQ(h, nullptr);
 }
 
+// Status events as (handle, error bits); events of other tests' handles are there too.
+std::mutex g_statusMutex;
+std::vector<std::pair<void*, uint64_t>> g_statusEvents;
+void OnStatus(void* h, uint64_t errorBits, uint64_t, void*)
+{
+    std::lock_guard<std::mutex> lock(g_statusMutex);
+    g_statusEvents.emplace_back(h, errorBits);
+}
+
+// The status report after the handshake answer comes inside plain data whose 03,
+// seven bytes before it, checks as a package header with the report's first bytes.
+// The open must still see the report, in the first attempt.
+TEST(PortOpenTcp, StatusReportAfterAnEarly03StillCounts)
+{
+    SimPrinter printer;
+    ASSERT_TRUE(printer.StartTcp());
+    printer.SetAfterHandshakeAnswer(HexBytes("03 41 42 43 44 45 46 53 00 00 57 00 02 00 06 5A 5A"));
+    ASSERT_EQ(ZK_Printer_AddOnPrinterStatusEvent(OnStatus, nullptr), 1);
+    void* h = OpenOn(Road::Tcp, printer);
+    ZK_Printer_RemoveOnPrinterStatusEvent(OnStatus);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(printer.HandshakeCount(), 1);
+    {
+        std::lock_guard<std::mutex> lock(g_statusMutex);
+        std::vector<uint64_t> ours;
+        for (const auto& e : g_statusEvents)
+            if (e.first == h)
+                ours.push_back(e.second);
+        EXPECT_EQ(ours, std::vector<uint64_t>{0x57});
+        g_statusEvents.clear();
+    }
+    uint64_t errorBits = 0;
+    ASSERT_EQ(ZK_Printer_GetPrinterStatusInfo(h, &errorBits, nullptr, nullptr), 1);
+    EXPECT_EQ(errorBits, 0x57u);
+    EXPECT_EQ(ZK_Printer_GetPrinterParameters_PrintSpeed(h), 150);
+    EXPECT_EQ(ZK_Port_Close(h), 1);
+}
+
 // A printer that never answers the handshake but reports a good status value by
 // itself must not pass on the block's initial handshake value, even when that
 // equals the expected answer.

@@ -160,6 +160,31 @@ TEST(ReceiveDispatcher, SameOutcomeWholeAndByteByByte)
     // Eight bytes that check as a status packet, the first three of them the package's.
     const Bytes across = StatusBytes("53 " + ToHex(Bytes(lateS.end() - 2, lateS.end())) + " 5A 31 34 00");
     const Bytes afterLateS(across.begin() + 3, across.end());
+    // Two 'S' there: the status parser lets the package's bytes go in two releases.
+    Bytes twoLateS = lateS;
+    twoLateS[299] = 0x53;
+    const Bytes twoLateSReply = ProtoBytes(0xFE, 44, 256, twoLateS);
+    // A package whose last bytes 53 80 02 and the first five of the next package
+    // check as a status packet.
+    Bytes tailS(20, 0x41);
+    tailS[17] = 0x53;
+    tailS[18] = 0x80;
+    tailS[19] = 0x02;
+    const Bytes tailSReply = ProtoBytes(0xFE, 44, 256, tailS);
+    const Bytes next = ProtoBytes(0xFE, 44, 0, TextBytes("abc"));
+    ASSERT_EQ(ToHex(Cat({Bytes(tailSReply.end() - 3, tailSReply.end()), Bytes(next.begin(), next.begin() + 5)})),
+              ToHex(StatusBytes("53 80 02 03 FE 2C 00")));
+    // A status packet in a package's data that changes the status block.
+    const Bytes innerType0 = ProtoBytes(0xFE, 46, 256, StatusBytes("53 00 11 22 00 02 00"));
+    // Plain data with a 03 seven bytes before a status packet: the 03 and the next
+    // eleven bytes check as a package header of length 0, so a "package" completes
+    // while the status parser holds five bytes of the packet.
+    const Bytes before03 = HexBytes("03 41 42 43 44 45 46 53 00 00 57 00 02 00 06 5A 5A");
+    // The same with a package's command byte: the bytes before the 'S' are that
+    // package's and stay out of the ring.
+    const Bytes before03FE = Cat({HexBytes("03 FE 41 42 43 44 45"), StatusBytes("53 00 00 EF 00 02 00"),
+                                  TextBytes("ZZ")});
+    ASSERT_EQ(ProtoHeaderCheck(before03FE.data()), before03FE[10]);
     // A short package whose data check is an 'S': the held bytes begin in the header.
     const Bytes checkS = ProtoBytes(0xFE, 46, 0, HexBytes("53 00"));
     ASSERT_EQ(ToHex(Bytes(checkS.end() - 3, checkS.end())), "53 53 00");
@@ -191,9 +216,20 @@ TEST(ReceiveDispatcher, SameOutcomeWholeAndByteByByte)
          "status:3/2 ", "44/256:" + ToHex(lateS) + " "},
         {"'S' in a short package's header, then text", Cat({checkS, TextBytes("Z1234567")}),
          ToHex(TextBytes("Z1234567")), "", "46/0:53 00 "},
-        // The package's bytes start no status packet, however the rest would check.
-        {"'S' in a package's last bytes, then the rest of a packet", Cat({lateSReply, afterLateS}),
-         ToHex(afterLateS), "", "44/256:" + ToHex(lateS) + " "},
+        {"two 'S' in a package's last bytes, then text", Cat({twoLateSReply, TextBytes("Z1234567")}),
+         ToHex(TextBytes("Z1234567")), "", "44/256:" + ToHex(twoLateS) + " "},
+        // The two parsers see the same bytes: a status packet that checks counts,
+        // wherever a package begins or ends.
+        {"'S' in a package's last bytes, then the rest of a packet", Cat({lateSReply, afterLateS}), "",
+         "status:90/46 ", "44/256:" + ToHex(lateS) + " "},
+        // That packet began among a package's bytes: the header in it is the next package's.
+        {"status packet across two packages", Cat({tailSReply, next}), "", "status:3/2 ",
+         "44/0:61 62 63 44/256:" + ToHex(tailS) + " "},
+        {"status packet in package data changes the block", innerType0, "", "status:34/17 ",
+         "46/256:" + ToHex(StatusBytes("53 00 11 22 00 02 00")) + " "},
+        {"03 seven bytes before a status packet", before03, "03 41 42 43 44 45 46 5A 5A", "status:87/0 ",
+         "unlisted:1 "},
+        {"03 FE seven bytes before a status packet", before03FE, "5A 5A", "status:239/0 ", "unlisted:1 "},
         // Not a package after all: every byte goes to the ring.
         {"package whose data check fails", badData, ToHex(badData), "", ""},
         {"header that fails its check, then a package", Cat({badHeader, info}), ToHex(badHeader), "",
@@ -244,6 +280,20 @@ TEST(ReceiveDispatcher, TrailingSHeldUntilEightBytes)
     const Bytes c = TextBytes("7");
     OnPortReceived(c.data(), int(c.size()), live.handle);
     EXPECT_EQ(ToHex(live.Ring()), ToHex(TextBytes("S1234567")));
+}
+
+// Positions of received bytes come round after 4 GiB: a package long gone must not
+// drop plain bytes that arrive at its positions again.
+TEST(ReceiveDispatcher, OldPackageDropsNothingWhenPositionsComeRound)
+{
+    LiveHandle live;
+    const Bytes info = ProtoBytes(0xFE, 32, 0, TextBytes("V1.23"));
+    OnPortReceived(info.data(), int(info.size()), live.handle);
+    EXPECT_EQ(live.h->receivedPackages.Count(), 1u);
+    live.h->receivedPosition -= uint32_t(info.size());
+    const Bytes text = TextBytes("XYZ");
+    OnPortReceived(text.data(), int(text.size()), live.handle);
+    EXPECT_EQ(ToHex(live.Ring()), "58 59 5A");
 }
 
 TEST(ReceiveDispatcher, DeviceInformationClearedBeforeEachCopy)

@@ -529,7 +529,10 @@ void SimPrinter::Respond(Channel& ch, const SimFrame& f)
         if (handshake == Answer::Wrong)
             answer ^= 0xA5A5;
         Queue(ch, StatusPacketBytes(1, uint8_t(answer >> 8), uint8_t(answer), dotsPerMm, resolution1, resolution2));
-        QueueStatus(ch);
+        if (afterHandshakeAnswer.empty())
+            QueueStatus(ch);
+        else
+            Queue(ch, afterHandshakeAnswer);
         break;
     }
     case SimFrameKind::ParameterRequest:
@@ -847,6 +850,12 @@ void SimPrinter::SetStatusBytes(unsigned char info, unsigned char error)
     std::lock_guard<std::mutex> lock(mutex);
     infoByte = info;
     errorByte = error;
+}
+
+void SimPrinter::SetAfterHandshakeAnswer(const Bytes& bytes)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    afterHandshakeAnswer = bytes;
 }
 
 void SimPrinter::SetResolution(unsigned char dots, unsigned char r1, unsigned char r2)

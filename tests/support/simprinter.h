@@ -28,8 +28,9 @@
 // How it answers, in request order (a delayed answer delays the later ones):
 //   clear buffer / clear error: nothing; real-time status n: one byte (0x12);
 //   handshake: a type-1 status packet with HandshakeAnswer(token), 8 dots per mm,
-//   then a type-0 packet with status value 2; parameter request: the parameter text
-//   ("Model:SIM-80\nSpeedLimit:150\n") and a zero byte; print result: 37 22 id 00;
+//   then a type-0 packet with status value 2 (or SetAfterHandshakeAnswer's bytes);
+//   parameter request: the parameter text ("Model:SIM-80\nSpeedLimit:150\n") and a
+//   zero byte; print result: 37 22 id 00;
 //   protocol packages (command 0xFE, see SetReplyCommand): device information
 //   ("SIM-80 V1.00 Para_Readable") for 32/0, the challenge answer for 32/1, flash
 //   bytes for 44, battery ("85") and serial number for 63 'V'/'N', an empty
@@ -137,6 +138,9 @@ public:
     void SetChallengeAnswerer(std::function<Bytes(const Bytes& challenge)> fn);
     void SetStatusValue(uint16_t value);
     void SetStatusBytes(unsigned char info, unsigned char error);
+    // Sent after the handshake's type-1 answer instead of the type-0 packet (empty:
+    // that packet).
+    void SetAfterHandshakeAnswer(const Bytes& bytes);
     void SetResolution(unsigned char dotsPerMm, unsigned char resolution1, unsigned char resolution2);
     void SetRealTimeStatus(unsigned char n, unsigned char value);
     // Offline: DLE EOT 1 answers 0x1A (bit 3 set); back online answers 0x12.
@@ -230,6 +234,7 @@ private:
     uint16_t statusValue = 2;
     unsigned char infoByte = 0;
     unsigned char errorByte = 0;
+    Bytes afterHandshakeAnswer;
     unsigned char dotsPerMm = 8;
     unsigned char resolution1 = 203;
     unsigned char resolution2 = 0;

@@ -142,6 +142,11 @@ public:
     std::vector<HeldByte> heldRingBytes;
     // Position of the next received byte (receive thread only).
     uint32_t receivedPosition = 0;
+    // The last completed package, by the position of its last byte and its length
+    // (receive thread only): its bytes that the status parser releases later, as
+    // plain data, are dropped too. 0 once none can come.
+    uint32_t packageEnd = 0;
+    uint32_t packageLength = 0;
     ReceivedPackageList receivedPackages{packageMutex};
 
     // 1 when the printer is expected to send status reports by itself.

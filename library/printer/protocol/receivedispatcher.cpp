@@ -132,19 +132,22 @@ private:
     size_t count = 0;
 };
 
-// Held bytes of a completed package (the last `dropped` bytes) are dropped, those of
-// the package still being read (the last `held`) stay, the rest go to the ring.
-void SettleHeldBytes(PortHandle& h, RingBatch& ring, uint32_t newest, uint32_t dropped, uint32_t held)
+// Held bytes go to the ring in order, except those of the last completed package,
+// which are dropped; they stop at the first byte of the package still being read.
+void SettleHeldBytes(PortHandle& h, RingBatch& ring, uint32_t newest)
 {
+    const uint32_t reading = PackageCandidateLength(h.packageParser);
     auto& bytes = h.heldRingBytes;
     size_t settled = 0;
-    while (settled < bytes.size() && !InLastBytes(bytes[settled].position, newest, dropped) &&
-           !InLastBytes(bytes[settled].position, newest, held))
-        ring.Add(bytes[settled++].byte);
-    if (dropped > 0)
-        bytes.clear();
-    else if (settled > 0)
+    for (; settled < bytes.size() && !InLastBytes(bytes[settled].position, newest, reading); ++settled)
+        if (!InLastBytes(bytes[settled].position, h.packageEnd, h.packageLength))
+            ring.Add(bytes[settled].byte);
+    if (settled > 0)
         bytes.erase(bytes.begin(), bytes.begin() + long(settled));
+    // The status parser holds only the last few bytes: once none of them is the
+    // package's, no byte of it can come.
+    if (uint32_t(newest - h.packageEnd) >= uint32_t(h.statusParser.count))
+        h.packageLength = 0;
 }
 
 // Inside a package that can still be real, once its command byte is known, the
@@ -184,7 +187,7 @@ void OnPortReceived(const unsigned char* data, int count, void* user)
     const uint64_t now = MonotonicMs();
     ResyncPackageParser(h, now);
     if (h.packageParser.headerCount == 0 && !h.heldRingBytes.empty())
-        SettleHeldBytes(h, ring, h.receivedPosition - 1, 0, 0);
+        SettleHeldBytes(h, ring, h.receivedPosition - 1);
     h.lastPackageByteMs = now;
     for (int i = 0; i < count; ++i) {
         if (int run = TakePackageRun(h, data + i, count - i)) {
@@ -208,19 +211,21 @@ void OnPortReceived(const unsigned char* data, int count, void* user)
                 h.heldRingBytes.push_back({firstReleased + uint32_t(k), released[k]});
         } catch (const std::bad_alloc&) {
         }
-        uint32_t dropped = 0;
-        if (statusPacket && h.packageParser.headerCount < kStatusPacketSize) {
+        if (statusPacket && h.packageParser.headerCount < kStatusPacketSize &&
+            !InLastBytes(position - (kStatusPacketSize - 1), h.packageEnd, h.packageLength)) {
             // A header that began inside the packet just applied is no package: those
-            // bytes were a status report. Left to run, a 03 among them can make one, as
-            // a packet's bytes XOR to 0: with the zeros a healthy status packet starts
-            // with, it checks as a header of length 0, and completing it would drop
-            // that status packet half read.
+            // bytes were a status report. Left to run, a 03 among them can check as a
+            // header, as a packet's bytes XOR to 0 (with the zeros a healthy status
+            // packet starts with, one of length 0), and list a package that never came
+            // or take the bytes after it for its data. Not so when the packet began
+            // among a package's bytes: then the header after that package is its own.
             h.packageParser.Reset();
         } else if (ParseProtoPackage(h.packageParser, c)) {
-            dropped = uint32_t(kProtoHeaderSize) + h.packageParser.DataLength();
-            // What the status parser still holds are the package's last bytes (it
-            // holds at most seven): they start no status packet and never reach the ring.
-            h.statusParser.count = 0;
+            // Only the ring loses the package's bytes. The status parser may still hold
+            // some of its last bytes: they can begin a status packet that checks, which
+            // counts as any other; what it releases of them is dropped.
+            h.packageEnd = position;
+            h.packageLength = uint32_t(kProtoHeaderSize) + h.packageParser.DataLength();
             try {
                 QueuePackage(h);
             } catch (const std::bad_alloc&) {
@@ -228,12 +233,12 @@ void OnPortReceived(const unsigned char* data, int count, void* user)
                 h.packageParser.Reset();
             }
         }
-        SettleHeldBytes(h, ring, position, dropped, PackageCandidateLength(h.packageParser));
+        SettleHeldBytes(h, ring, position);
     }
     // A datagram carries whole packages: what it left unfinished is no package.
     if (h.portConfiguration.IsType(PortType::UDP) && h.packageParser.headerCount != 0) {
         h.packageParser.Reset();
-        SettleHeldBytes(h, ring, h.receivedPosition - 1, 0, 0);
+        SettleHeldBytes(h, ring, h.receivedPosition - 1);
     }
     ring.Flush();
     FirePortReceivedEvent(user, data, count);
