@@ -12,6 +12,23 @@ install(TARGETS quillomat EXPORT quillomatTargets
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/include/quillomat.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
+# The pkg-config file finds the prefix from its own folder, so it stays right for
+# an install-time --prefix and for DESTDIR. A folder given as an absolute path is
+# moved by neither and is named as it is.
+if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}")
+  set(QUILLOMAT_PC_PREFIX "${CMAKE_INSTALL_PREFIX}")
+  set(QUILLOMAT_PC_LIBDIR "${CMAKE_INSTALL_LIBDIR}")
+else()
+  file(RELATIVE_PATH up /p/${CMAKE_INSTALL_LIBDIR}/pkgconfig /p)
+  string(REGEX REPLACE "/$" "" up "${up}")
+  set(QUILLOMAT_PC_PREFIX "\${pcfiledir}/${up}")
+  set(QUILLOMAT_PC_LIBDIR "\${prefix}/${CMAKE_INSTALL_LIBDIR}")
+endif()
+if(IS_ABSOLUTE "${CMAKE_INSTALL_INCLUDEDIR}")
+  set(QUILLOMAT_PC_INCLUDEDIR "${CMAKE_INSTALL_INCLUDEDIR}")
+else()
+  set(QUILLOMAT_PC_INCLUDEDIR "\${prefix}/${CMAKE_INSTALL_INCLUDEDIR}")
+endif()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/quillomat.pc.in ${PROJECT_BINARY_DIR}/quillomat.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/quillomat.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iconv.h>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,10 +47,12 @@ void FillLayout(PosLayoutState& layout, const uint8_t* p)
     PosLayoutState::Set(layout.barcodeReadableTextPosition, p[0] >> 6);
 }
 
+const char* const kPrinterEncodings[] = {"GBK", "BIG5", "EUC-KR", "SHIFT-JIS"};
+
 void CheckConversions(const WChar* wide)
 {
     const size_t units = WideLength(wide);
-    for (const char* encoding : {"GBK", "BIG5", "EUC-KR", "SHIFT-JIS"}) {
+    for (const char* encoding : kPrinterEncodings) {
         Heap<char> converted(ConvertWideToCharset(wide, encoding));
         if (converted && std::strlen(converted.get()) > 4 * units)
             std::abort();
@@ -65,6 +69,21 @@ bool SamePlace(bool a, const PagePosition& pa, bool b, const PagePosition& pb)
 }
 
 } // namespace
+
+// The library opens a converter for each conversion, and glibc unloads a conversion
+// module soon after its last converter closes: without one held open here for each
+// encoding, every input mapped and unmapped the modules again, which was most of its
+// time (and far more on machines where unmapping is dear).
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    static iconv_t held[std::size(kPrinterEncodings)];
+    for (size_t i = 0; i < std::size(kPrinterEncodings); ++i) {
+        held[i] = iconv_open(kPrinterEncodings[i], "UTF-16LE");
+        if (held[i] == reinterpret_cast<iconv_t>(-1))
+            std::abort();
+    }
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

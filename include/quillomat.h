@@ -4,7 +4,9 @@
  * comment says otherwise. A handle is the opaque value an open function returned,
  * never null and not an address; a closed handle's value never names a port again.
  * A handle that is not open fails the call. Lists are zero-separated strings ended
- * by an empty string. Wide text is UTF-16 in 16-bit units.
+ * by an empty string. Wide text is UTF-16 in 16-bit units. The debug output named
+ * below is written to standard error, and only when the environment variable
+ * QUILLOMAT_DEBUG is set (read once, at the first message).
  */
 #ifndef QUILLOMAT_H
 #define QUILLOMAT_H
@@ -156,7 +158,12 @@ ZK_API int ZK_Port_Read(void* handle, unsigned char* buffer, int length, int tim
 /* The same, also ending right after end_byte (which is stored and counted). */
 ZK_API int ZK_Port_ReadUntilByte(void* handle, unsigned char* buffer, int length, int timeout_ms,
                                  unsigned char end_byte);
-/* Writes raw bytes: the count written, -1 when refused or for an invalid handle. */
+/* Writes raw bytes, waiting up to timeout_ms for a port that takes them slowly.
+ * Returns the count written: length when all went; when timeout_ms passed first, the
+ * count written until then (0 up to length - 1), which is not -1, so a caller that
+ * tests only for a result below 0 takes a short write for success and must compare
+ * it with length. -1 for an invalid handle, null data, a negative length, a port
+ * that is closed or has failed, or a write error. */
 ZK_API int ZK_Port_Write(void* handle, const unsigned char* data, int length, int timeout_ms);
 /* 1 while the port is open. */
 ZK_API int ZK_Port_IsOpened(void* handle);

@@ -1,6 +1,7 @@
 // main() of the programs that netns-run starts. Only inside the namespace it made
 // do the tests run; anywhere else every test is skipped by name with the reason,
-// so a broadcast never reaches the machine's own networks.
+// so a broadcast never reaches the machine's own networks. A run in which every
+// test skipped ends with NETNS_SKIP_CODE.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -31,5 +32,11 @@ int main(int argc, char** argv)
         testing::UnitTest::GetInstance()->listeners().Append(new SkipEveryTest(
             why && *why ? why : "not inside a network namespace of its own: start it through tests/support/netns-run"));
     }
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // CTest calls the program skipped on this code alone (SKIP_RETURN_CODE), so a
+    // run where any test did run is reported on its own results.
+    const testing::UnitTest& run = *testing::UnitTest::GetInstance();
+    if (result == 0 && run.test_to_run_count() > 0 && run.skipped_test_count() == run.test_to_run_count())
+        return NETNS_SKIP_CODE;
+    return result;
 }
