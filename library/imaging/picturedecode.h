@@ -10,7 +10,8 @@
 // - a PNG chunk runs past the end of the bytes, or there is no end chunk;
 // - a JPEG's scan uses a table never defined, a Huffman table counts more than 256
 //   codes, or there are more than kMaxJpegScans scans;
-// - the palette or the pixels of a Targa file are not all in the bytes.
+// - the palette or the pixels of a Targa file are not all in the bytes;
+// - the codes of a GIF's first frame would draw more dots than the frame holds.
 //
 // Decoded RGB pictures are rows from the top, 3 bytes a pixel (red, green, blue), no
 // padding. A ColumnBitmap holds, for each column from the left, (height + 7) / 8 bytes
@@ -30,9 +31,10 @@
 // 16-bit PNG). Every 8-bit picture within kMaxPictureDots fits; a 16-bit PNG with
 // alpha fits up to 2^25 dots. The decoder holds two to three times this while it works.
 constexpr int64_t kMaxPictureDecodedBytes = int64_t(1) << 28;
-// Scans of one JPEG: progressive encoders write 10 at most for colour pictures (6 for
-// grey, 18 for four components); the decoder walks every block once a scan.
-constexpr int kMaxJpegScans = 64;
+// Scans of one JPEG: progressive encoders write 10 for colour pictures, 6 for grey and
+// 18 at most for four components; the decoder walks every block of the picture once a
+// scan (32 scans of 8192 x 8192 dots: a few seconds).
+constexpr int kMaxJpegScans = 32;
 
 // The own bitmap reader's working state for one call.
 struct BmpReader {

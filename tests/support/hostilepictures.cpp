@@ -167,6 +167,33 @@ Bytes ZeroPng(int width, int height, int depth, int colourType, const Bytes& tra
     return png;
 }
 
+Bytes LongCodesGif(size_t codeBytes)
+{
+    // A screen of one dot, two colours, one frame of one dot, minimum code width 2.
+    Bytes gif = HexBytes("47 49 46 38 39 61 01 00 01 00 80 00 00 00 00 00 FF FF FF 2C 00 00 00 00 01 00 01 00 00 02");
+    BitStream codes;
+    while (codes.out.size() < codeBytes) {
+        int width = 3;
+        codes.Field(4, width);  // clear
+        codes.Field(0, width);
+        for (uint32_t next = 6; next < 8192; ++next) {
+            codes.Field(next < 4096 ? next : 4095, width);  // the newest string, or the longest
+            if (((next + 1) & ((1u << width) - 1)) == 0 && next + 1 <= 0x0FFF)
+                ++width;
+        }
+        codes.Field(4, width);
+    }
+    codes.Field(5, 12);  // the end
+    const Bytes data = codes.Done();
+    for (size_t at = 0; at < data.size(); at += 255) {
+        const size_t size = std::min<size_t>(255, data.size() - at);
+        gif.push_back(static_cast<unsigned char>(size));
+        gif.insert(gif.end(), data.begin() + long(at), data.begin() + long(at + size));
+    }
+    gif.insert(gif.end(), {0, 0x3B});
+    return gif;
+}
+
 Bytes ProgressiveJpeg(int width, int height, int scans)
 {
     Bytes jpg = HexBytes("FF D8 FF DB 00 43 00");
@@ -262,6 +289,8 @@ std::vector<HostilePicture> HostilePictures()
     // Within the dots, 512 MB decoded; the decoder took a gigabyte for it.
     rows.push_back({"PNG, 8192 x 8192 at 16-bit RGBA", ZeroPng(8192, 8192, 16, 6)});
     rows.push_back({"JPEG, 8192 x 8192 in 1 000 scans", ProgressiveJpeg(8192, 8192, 1000)});
+    // A second a decode.
+    rows.push_back({"GIF of one dot, then 100 kB of codes", LongCodesGif(100 * 1024)});
     Bytes wide = png;
     const unsigned char width65536[4] = {0x00, 0x01, 0x00, 0x00};  // the IHDR width, high byte first
     std::memcpy(&wide[16], width65536, 4);

@@ -27,6 +27,11 @@ Bytes NoiseJpeg(int width, int height);
 // A PNG of all-zero samples, whole and valid at any size: its deflate stream repeats
 // 258 zeros in two bits.
 Bytes ZeroPng(int width, int height, int depth, int colourType, const Bytes& transparency = {});
+// A GIF of one dot whose codes go on for about that many bytes: after each clear code
+// a string of zeros grown a dot a code to 4 091 dots, then that string again until the
+// code table is full. Every code past the first draws nothing, but the decoder follows
+// its string dot by dot.
+Bytes LongCodesGif(size_t codeBytes);
 // A progressive JPEG of one grey component and that many scans, each refining every
 // AC coefficient of every block with a few end-of-band runs: every scan costs the
 // decoder a walk over the whole picture.
