@@ -70,43 +70,6 @@ size_t At(const Bytes& file, std::initializer_list<unsigned char> marker)
 
 Bytes Half(const Bytes& file) { return Bytes(file.begin(), file.begin() + long(file.size() / 2)); }
 
-// Fields in the lowest bits first, as deflate packs them, and Huffman codes in that
-// stream from their highest bit; JPEG's entropy data from the highest bit, a 00
-// after every FF.
-struct BitStream {
-    Bytes out;
-    uint32_t bits = 0;
-    int count = 0;
-    bool jpeg = false;
-    void Field(uint32_t value, int width)
-    {
-        for (int i = 0; i < width; ++i)
-            Bit((value >> i) & 1);
-    }
-    void Code(uint32_t code, int width)
-    {
-        for (int i = width - 1; i >= 0; --i)
-            Bit((code >> i) & 1);
-    }
-    void Bit(uint32_t bit)
-    {
-        bits = jpeg ? bits << 1 | bit : bits | bit << count;
-        if (++count < 8)
-            return;
-        out.push_back(static_cast<unsigned char>(bits));
-        if (jpeg && out.back() == 0xFF)
-            out.push_back(0);
-        bits = 0;
-        count = 0;
-    }
-    Bytes Done()
-    {
-        while (count != 0)
-            Bit(jpeg ? 1 : 0);
-        return out;
-    }
-};
-
 void PutBe(Bytes& b, uint32_t v, int n)
 {
     for (int i = n - 1; i >= 0; --i)
@@ -184,13 +147,7 @@ Bytes LongCodesGif(size_t codeBytes)
         codes.Field(4, width);
     }
     codes.Field(5, 12);  // the end
-    const Bytes data = codes.Done();
-    for (size_t at = 0; at < data.size(); at += 255) {
-        const size_t size = std::min<size_t>(255, data.size() - at);
-        gif.push_back(static_cast<unsigned char>(size));
-        gif.insert(gif.end(), data.begin() + long(at), data.begin() + long(at + size));
-    }
-    gif.insert(gif.end(), {0, 0x3B});
+    AppendGifCodes(gif, codes.Done());
     return gif;
 }
 

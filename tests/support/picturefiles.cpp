@@ -37,27 +37,6 @@ Bytes RgbOf(int width, int height, const BlackDots& black)
     return rgb;
 }
 
-// Codes of any width, the first in the lowest bits, as GIF packs them.
-struct LowBitsFirst {
-    Bytes out;
-    uint32_t bits = 0;
-    int count = 0;
-    void Put(uint32_t value, int width)
-    {
-        bits |= value << count;
-        for (count += width; count >= 8; count -= 8) {
-            out.push_back(static_cast<unsigned char>(bits));
-            bits >>= 8;
-        }
-    }
-    Bytes Done()
-    {
-        if (count > 0)
-            out.push_back(static_cast<unsigned char>(bits));
-        return out;
-    }
-};
-
 // LZW as GIF codes it: a clear code first, codes one bit wider whenever the table
 // outgrows the width, a clear code when it is full, the end code last.
 Bytes Lzw(const Bytes& indexes, int minimumWidth)
@@ -66,8 +45,8 @@ Bytes Lzw(const Bytes& indexes, int minimumWidth)
     std::map<std::pair<uint32_t, unsigned char>, uint32_t> table;
     uint32_t next = end + 1;
     int width = minimumWidth + 1;
-    LowBitsFirst codes;
-    codes.Put(clear, width);
+    BitStream codes;
+    codes.Field(clear, width);
     uint32_t string = indexes[0];
     for (size_t i = 1; i < indexes.size(); ++i) {
         const auto known = table.find({string, indexes[i]});
@@ -75,21 +54,21 @@ Bytes Lzw(const Bytes& indexes, int minimumWidth)
             string = known->second;
             continue;
         }
-        codes.Put(string, width);
+        codes.Field(string, width);
         if (next < 4096) {
             table[{string, indexes[i]}] = next++;
             if (next > (1u << width) && width < 12)
                 ++width;
         } else {
-            codes.Put(clear, width);
+            codes.Field(clear, width);
             table.clear();
             next = end + 1;
             width = minimumWidth + 1;
         }
         string = indexes[i];
     }
-    codes.Put(string, width);
-    codes.Put(end, width);
+    codes.Field(string, width);
+    codes.Field(end, width);
     return codes.Done();
 }
 
@@ -119,14 +98,8 @@ Bytes GifOf(int width, int height, const BlackDots& black)
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             indexes.push_back(black(x, y) ? 1 : 0);
-    const Bytes codes = Lzw(indexes, 2);
-    gif.push_back(2);
-    for (size_t at = 0; at < codes.size(); at += 255) {
-        const size_t size = std::min<size_t>(255, codes.size() - at);
-        gif.push_back(static_cast<unsigned char>(size));
-        gif.insert(gif.end(), codes.begin() + long(at), codes.begin() + long(at + size));
-    }
-    gif.insert(gif.end(), {0, 0x3B});
+    gif.push_back(2);  // the minimum code width
+    AppendGifCodes(gif, Lzw(indexes, 2));
     return gif;
 }
 
@@ -175,7 +148,8 @@ Bytes TwoEntryBmpOf(int width, int height, const BlackDots& black)
     PutLe(bmp, 8, 2);
     PutLe(bmp, 0, 4);  // no compression
     PutLe(bmp, uint32_t(stride * size_t(height)), 4);
-    PutLe(bmp, 0, 8);  // resolution
+    PutLe(bmp, 0, 4);  // resolution
+    PutLe(bmp, 0, 4);
     PutLe(bmp, 2, 4);  // colours used
     PutLe(bmp, 0, 4);
     bmp.insert(bmp.end(), {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0});  // black, white
@@ -185,6 +159,35 @@ Bytes TwoEntryBmpOf(int width, int height, const BlackDots& black)
         bmp.insert(bmp.end(), stride - size_t(width), 0);
     }
     return bmp;
+}
+
+void BitStream::Bit(uint32_t bit)
+{
+    bits = jpeg ? bits << 1 | bit : bits | bit << count;
+    if (++count < 8)
+        return;
+    out.push_back(static_cast<unsigned char>(bits));
+    if (jpeg && out.back() == 0xFF)
+        out.push_back(0);
+    bits = 0;
+    count = 0;
+}
+
+Bytes BitStream::Done()
+{
+    while (count != 0)
+        Bit(jpeg ? 1 : 0);
+    return out;
+}
+
+void AppendGifCodes(Bytes& gif, const Bytes& codes)
+{
+    for (size_t at = 0; at < codes.size(); at += 255) {
+        const size_t size = std::min<size_t>(255, codes.size() - at);
+        gif.push_back(static_cast<unsigned char>(size));
+        gif.insert(gif.end(), codes.begin() + long(at), codes.begin() + long(at + size));
+    }
+    gif.insert(gif.end(), {0, 0x3B});
 }
 
 void PngChunk(Bytes& png, const char* type, const Bytes& data)

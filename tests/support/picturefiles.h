@@ -4,6 +4,7 @@
 // except where black(x, y) says.
 #include "hexbytes.h"
 
+#include <cstdint>
 #include <functional>
 
 using BlackDots = std::function<bool(int, int)>;
@@ -22,6 +23,32 @@ Bytes TargaOf(int width, int height, const BlackDots& black, TargaKind kind);
 // A bitmap of 8 bits a pixel whose palette holds two entries (colours used 2), rows
 // from the bottom.
 Bytes TwoEntryBmpOf(int width, int height, const BlackDots& black);
+
+// Bits packed into bytes: fields from their lowest bit first, as deflate and GIF pack
+// them, and Huffman codes in that stream from their highest bit; in JPEG's entropy
+// data (jpeg set) everything from the highest bit, a 00 after every FF, the last byte
+// filled with 1 bits.
+struct BitStream {
+    Bytes out;
+    uint32_t bits = 0;
+    int count = 0;
+    bool jpeg = false;
+    void Field(uint32_t value, int width)
+    {
+        for (int i = 0; i < width; ++i)
+            Bit((value >> i) & 1);
+    }
+    void Code(uint32_t code, int width)
+    {
+        for (int i = width - 1; i >= 0; --i)
+            Bit((code >> i) & 1);
+    }
+    void Bit(uint32_t bit);
+    Bytes Done();
+};
+// A GIF frame's codes in blocks of at most 255 bytes, the empty block and the trailer,
+// appended.
+void AppendGifCodes(Bytes& gif, const Bytes& codes);
 
 // A PNG chunk with its check sum, appended.
 void PngChunk(Bytes& png, const char* type, const Bytes& data);
