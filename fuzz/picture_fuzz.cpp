@@ -2,8 +2,12 @@
 // checks and stb_image, for a MonoBitmap, a size and a logo's column bitmap. Whatever
 // comes out has the size asked for, or the size the probe reported; whatever decodes
 // has a header that gives that size, as the exports size pictures by it. The seeds
-// hold one small picture of each kind read, so that every decoder is reached at once.
+// hold one small picture of each kind read (bitmaps, PNG, JPEG, GIF and Targa
+// files), so that every decoder is reached at once. Built with
+// -DPICTURE_FUZZ_ONLY=GIF (a PictureFormat name) it takes that format's files alone,
+// to fuzz one decoder on its own.
 #include "picturedecode.h"
+#include "pictureformat.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1)
         return 0;
+#ifdef PICTURE_FUZZ_ONLY
+    if (PictureFormatOf(data + 1, size - 1) != PictureFormat::PICTURE_FUZZ_ONLY)
+        return 0;
+#endif
     const BinarizeMethod method = static_cast<BinarizeMethod>(data[0] % 3);
     size_t total = 0;
     int bytesPerRow = 0;

@@ -321,14 +321,20 @@ ZK_API int ZK_Pos_PrintHorizontalLineSpecifyThickness(void* handle, int x0, int 
 ZK_API int ZK_Pos_PrintMultipleHorizontalLinesAtOneRow(void* handle, int n, const int* starts, const int* ends);
 /* Pictures (file bytes or a UTF-8 path) at width x height: both > 0 as asked, one of
  * them > 0 keeps the picture's aspect ratio, neither its own size. The files read are
- * BMP, PNG and JPEG, known by their first bytes; any other file, a bitmap whose pixel
- * rows are not all in the file or whose compression is neither none nor bit fields,
- * and a PNG or JPEG cut short before its end give 0. A picture is at most 65 535 dots a side and 2^26
- * dots in all, as read and as printed. method: 0 ordered dither, 1 mean threshold (dots
- * darker than the picture's mean: a picture of one colour prints nothing), 2 error
- * diffusion; compression: 0 GS v 0 bands (at most 65 535 bytes a row), 1 run-length
- * rows, 2 JBIG bands (at most 65 535 dots wide); another method or compression, or a
- * size the command cannot carry, gives 0 before the picture is converted. */
+ * BMP, PNG, JPEG, GIF (its first frame) and Targa, known by their first bytes; any
+ * other file (PNM, Radiance HDR, Softimage PIC and Photoshop files among them), a
+ * bitmap whose pixel rows are not all in the file, whose compression is neither none
+ * nor bit fields or whose palette indexes reach past its palette, a Targa file whose
+ * pixels are not all in it, a GIF whose first frame's codes draw past its end, a JPEG
+ * of more than 32 scans, and a PNG or JPEG cut short before its end give 0. A picture
+ * is at most 65 535 dots a side and 2^26 dots in all, as read and as printed, and at
+ * most 2^28 bytes as decoded (dots x samples x bytes a sample: any 8-bit picture
+ * within the dots, a 16-bit PNG with alpha up to 2^25 dots).
+ * method: 0 ordered dither, 1 mean threshold (dots darker than the picture's mean: a
+ * picture of one colour prints nothing), 2 error diffusion; compression: 0 GS v 0
+ * bands (at most 65 535 bytes a row), 1 run-length rows, 2 JBIG bands (at most 65 535
+ * dots wide); another method or compression, or a size the command cannot carry,
+ * gives 0 before the picture is converted. */
 ZK_API int ZK_Pos_PrintRasterImageFromData(void* handle, int width, int height, const unsigned char* data, int length,
                                            int method, int compression);
 ZK_API int ZK_Pos_PrintRasterImageFromFile(void* handle, int width, int height, const char* path, int method,

@@ -3,6 +3,7 @@
 #include "pictureformat.h"
 #include "wholefile.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +26,21 @@ bool PictureSizeAllowed(int64_t width, int64_t height)
 
 uint16_t Le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 uint32_t Le32(const unsigned char* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t Be32(const unsigned char* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]); }
+
+// Dot x's palette index in a row of 1, 4 or 8 bits a dot, the leftmost dot in the
+// high bits.
+unsigned PaletteIndex(const unsigned char* row, size_t x, int bitsPerPixel)
+{
+    switch (bitsPerPixel) {
+    case 1:
+        return (row[x / 8] >> (7 - x % 8)) & 1;
+    case 4:
+        return x % 2 == 0 ? row[x / 2] >> 4 : row[x / 2] & 0x0F;
+    default:
+        return row[x];
+    }
+}
 
 bool Take16(BmpReader& r, uint16_t* value)
 {
@@ -59,6 +75,28 @@ bool ReadBmpHeaders(BmpReader& r)
 bool PixelDataFits(const BmpReader& r)
 {
     return uint64_t(r.pixelOffset) + uint64_t(r.stride) * uint64_t(r.absHeight) <= uint64_t(r.length);
+}
+
+// stb_image's palette of a bitmap of 1, 4 or 8 bits holds the entries that fit
+// between the headers and the pixels ((offset - 38) / 3 behind a 12-byte header), in a
+// table of 256 it never clears: an index past them would print what the stack held.
+// After PixelDataFits.
+bool IndexesWithinStbPalette(const BmpReader& r)
+{
+    const int64_t entries = r.headerSize == kCoreHeaderBytes
+                                ? (int64_t(r.pixelOffset) - 38) / 3
+                                : (int64_t(r.pixelOffset) - int64_t(kFileHeaderBytes) - r.headerSize) / 4;
+    if (entries < 1 || entries > 256)
+        return false;
+    if (entries >= int64_t(1) << r.bitsPerPixel)
+        return true;
+    for (int64_t y = 0; y < r.absHeight; ++y) {
+        const unsigned char* row = r.data + r.pixelOffset + size_t(y) * size_t(r.stride);
+        for (size_t x = 0; x < size_t(r.width); ++x)
+            if (PaletteIndex(row, x, r.bitsPerPixel) >= entries)
+                return false;
+    }
+    return true;
 }
 
 // What stb_image is given of a bitmap: a header kind it reads, a compression it
@@ -96,30 +134,34 @@ bool BitmapForStb(const unsigned char* data, size_t length)
     const bool bitFields = r.compression == 3 && (r.bitsPerPixel == 16 || r.bitsPerPixel == 32);
     if (r.compression != 0 && !bitFields)
         return false;
-    return PictureSizeAllowed(r.width, r.absHeight) && PixelDataFits(r);
+    return PictureSizeAllowed(r.width, r.absHeight) && PixelDataFits(r) &&
+           (r.bitsPerPixel > 8 || IndexesWithinStbPalette(r));
 }
 
-// Reads a JPEG's bytes as stb_image does: zeros past the end.
-struct JpegCursor {
+// Reads bytes as stb_image does: zeros past the end.
+struct StbCursor {
     const unsigned char* data;
     size_t length;
     size_t position;
     int Get8() { return position < length ? data[position++] : (position++, 0); }
     int Get16() { return Get8() << 8 | Get8(); }
+    int GetLe16() { return Get8() | Get8() << 8; }
     bool AtEnd() const { return position >= length; }
 };
 
 // The markers of a JPEG met in the order stb_image meets them, and what it is given
-// of them: Huffman tables of at most 256 codes, and scans whose Huffman and
-// quantisation tables were all defined before them. Its decoder builds a table of
-// more codes past the table's arrays, and decodes with whatever memory an undefined
-// table's place holds, down to an assertion that ends the program. Where stb_image
-// itself stops (a marker it does not take, bad lengths, the end of the bytes), so
-// does this walk, and what it would still decode is left to it.
+// of them: Huffman tables of at most 256 codes, scans whose Huffman and quantisation
+// tables were all defined before them, and at most kMaxJpegScans scans. Its decoder
+// builds a table of more codes past the table's arrays, decodes with whatever memory
+// an undefined table's place holds, down to an assertion that ends the program, and
+// walks every block of the picture once a scan, however few bytes the scan holds.
+// Where stb_image itself stops (a marker it does not take, bad lengths, the end of the
+// bytes), so does this walk, and what it would still decode is left to it.
 bool JpegForStb(const unsigned char* data, size_t length)
 {
-    JpegCursor in{data, length, 2};  // after the start-of-image marker
+    StbCursor in{data, length, 2};  // after the start-of-image marker
     bool huffman[2][4] = {}, quantisation[4] = {};
+    int scans = 0;
     struct Component {
         int id, table;
     };
@@ -202,6 +244,8 @@ bool JpegForStb(const unsigned char* data, size_t length)
             frame = true;
             progressive = marker == 0xC2;
         } else if (frame && marker == 0xDA) {
+            if (++scans > kMaxJpegScans)
+                return false;
             const size_t start = in.position;
             const int segment = in.Get16();
             const int count = in.Get8();
@@ -255,6 +299,191 @@ bool JpegForStb(const unsigned char* data, size_t length)
     }
 }
 
+// The LZW codes of a GIF frame of that many dots, followed as stb_image decodes them:
+// false when they would draw more dots than the frame holds, or where stb_image
+// fails. Its decoder follows each code's string back to its first dot whether or not
+// one is drawn, so the codes of a frame of one dot could cost seconds a kilobyte.
+bool GifCodesWithin(StbCursor& in, int64_t dots)
+{
+    const int minimum = in.Get8();
+    if (minimum > 12)
+        return false;
+    const int clear = 1 << minimum;
+    std::vector<int> lengths(8192, 1);  // the dots of each code's string
+    int width = minimum + 1, mask = (1 << width) - 1, next = clear + 2, previous = -1;
+    bool cleared = false;
+    uint32_t bits = 0;
+    int bitCount = 0, blockLeft = 0;
+    int64_t drawn = 0;
+    for (;;) {
+        if (bitCount < width) {
+            if (blockLeft == 0 && (blockLeft = in.Get8()) == 0)
+                return true;  // the last block: stb keeps what was drawn
+            --blockLeft;
+            bits |= uint32_t(in.Get8()) << bitCount;
+            bitCount += 8;
+            continue;
+        }
+        const int code = int(bits & uint32_t(mask));
+        bits >>= width;
+        bitCount -= width;
+        if (code == clear) {
+            width = minimum + 1;
+            mask = (1 << width) - 1;
+            next = clear + 2;
+            previous = -1;
+            cleared = true;
+            continue;
+        }
+        if (code == clear + 1)
+            return true;
+        if (code > next || !cleared)
+            return false;
+        if (previous >= 0) {
+            if (next == 8192)
+                return false;
+            lengths[size_t(next++)] = lengths[size_t(previous)] + 1;
+        } else if (code == next) {
+            return false;
+        }
+        drawn += lengths[size_t(code)];
+        if (drawn > dots)
+            return false;
+        if ((next & mask) == 0 && next <= 0x0FFF) {
+            ++width;
+            mask = (1 << width) - 1;
+        }
+        previous = code;
+    }
+}
+
+// A GIF's blocks as stb_image meets them, up to its first frame, whose codes must draw
+// within it (GifCodesWithin).
+bool GifForStb(const unsigned char* data, size_t length)
+{
+    StbCursor in{data, length, 6};  // after "GIF89a"
+    const int screenWidth = in.GetLe16(), screenHeight = in.GetLe16(), flags = in.Get8();
+    in.position += 2;  // background colour, aspect
+    if (flags & 0x80)
+        in.position += 3 * (size_t(2) << (flags & 7));
+    for (;;) {
+        const int tag = in.Get8();
+        if (tag == 0x21) {
+            if (in.Get8() == 0xF9) {  // stb reads a control block of 4 bytes, skips another
+                const int size = in.Get8();
+                in.position += size_t(size);
+                if (size != 4)
+                    continue;
+            }
+            for (int size = in.Get8(); size != 0; size = in.Get8())
+                in.position += size_t(size);
+            continue;
+        }
+        if (tag != 0x2C)
+            return false;  // the end, or a block stb does not take, before any frame
+        const int x = in.GetLe16(), y = in.GetLe16(), width = in.GetLe16(), height = in.GetLe16();
+        const int frameFlags = in.Get8();
+        if (x + width > screenWidth || y + height > screenHeight)
+            return false;
+        if (frameFlags & 0x80)
+            in.position += 3 * (size_t(2) << (frameFlags & 7));
+        else if (!(flags & 0x80))
+            return false;  // no palette
+        return GifCodesWithin(in, int64_t(width) * height);
+    }
+}
+
+// The chunks of a PNG up to its end chunk, each within the bytes left: stb_image
+// reserves the length a data chunk claims before it reads it. True with the bytes a
+// dot takes in the picture stb_image decodes: a byte a sample, two at 16 bits; grey
+// 1, grey and alpha 2, colour or a palette 3, colour and alpha 4 samples, and an alpha
+// more for a transparency chunk outside a palette.
+bool PngForStb(const unsigned char* data, size_t length, int* bytesPerDot)
+{
+    size_t position = 8;  // after the signature
+    int depth = 0, colour = -1;
+    bool transparency = false;
+    for (;;) {
+        if (length - position < 8)
+            return false;
+        const uint32_t size = Be32(data + position);
+        const unsigned char* type = data + position + 4;
+        position += 8;
+        if (size > length - position)
+            return false;
+        if (std::memcmp(type, "IEND", 4) == 0)
+            break;
+        if (std::memcmp(type, "IHDR", 4) == 0 && colour < 0 && size == 13) {
+            depth = data[position + 8];
+            colour = data[position + 9];
+        } else if (std::memcmp(type, "tRNS", 4) == 0) {
+            transparency = true;
+        }
+        position += size;
+        if (length - position < 4)
+            return false;
+        position += 4;  // the check sum
+    }
+    int samples = 0;
+    switch (colour) {
+    case 0:
+        samples = transparency ? 2 : 1;
+        break;
+    case 2:
+        samples = transparency ? 4 : 3;
+        break;
+    case 3:
+        samples = 3;
+        break;
+    case 4:
+        samples = 2;
+        break;
+    case 6:
+        samples = 4;
+        break;
+    default:
+        return false;
+    }
+    *bytesPerDot = samples * (depth == 16 ? 2 : 1);
+    return true;
+}
+
+// A Targa file's palette and pixels all in the bytes: stb_image copies the pixel rows
+// of an uncompressed one without looking at the end, so a file cut short would print
+// memory never written, and reads past the end of the others as zeros, so a header of
+// a few bytes would make a picture. Run-length packets are walked to the last dot.
+// After PictureFormatOf's header test.
+bool TargaForStb(const unsigned char* data, size_t length)
+{
+    const int width = Le16(data + 12), height = Le16(data + 14);
+    if (!PictureSizeAllowed(width, height))
+        return false;
+    uint64_t position = 18 + uint64_t(data[0]);  // after the header and the picture's name
+    if (data[1] == 1) {
+        const int entries = Le16(data + 5), entryBits = data[7];
+        if (entries == 0)
+            return false;
+        // stb_image skips the first entry's number as a count of bytes.
+        position += Le16(data + 3) + uint64_t(entries) * uint64_t((entryBits + 7) / 8);
+    }
+    const uint64_t pixelBytes = uint64_t(data[16] + 7) / 8;  // an index or a colour
+    uint64_t dots = uint64_t(width) * uint64_t(height);
+    if (data[2] < 8)
+        return position + dots * pixelBytes <= length;
+    while (dots > 0) {
+        if (position >= length)
+            return false;
+        const unsigned packet = data[position++];
+        const uint64_t count = 1 + (packet & 127);
+        const uint64_t bytes = packet & 128 ? pixelBytes : count * pixelBytes;  // a run's one pixel, or raw ones
+        if (bytes > length - position)
+            return false;
+        position += bytes;
+        dots -= std::min(count, dots);
+    }
+    return true;
+}
+
 struct StbFree {
     void operator()(unsigned char* p) const { stbi_image_free(p); }
 };
@@ -267,28 +496,38 @@ bool StbHeader(const unsigned char* data, size_t length, int* width, int* height
     if (!data || length == 0 || length > size_t(INT_MAX))
         return false;
     const PictureFormat format = PictureFormatOf(data, length);
+    int bytesPerDot = 0;  // a byte for each component stb's header gives, unless the walk says
+    bool taken = false;
     switch (format) {
     case PictureFormat::BMP:
-        if (!BitmapForStb(data, length))
-            return false;
-        break;
-    case PictureFormat::JPEG:
-        if (!JpegForStb(data, length))
-            return false;
+        taken = BitmapForStb(data, length);
         break;
     case PictureFormat::PNG:
+        taken = PngForStb(data, length, &bytesPerDot);
+        break;
+    case PictureFormat::JPEG:
+        taken = JpegForStb(data, length);
+        break;
+    case PictureFormat::TGA:
+        taken = TargaForStb(data, length);
+        break;
+    case PictureFormat::GIF:
+        taken = GifForStb(data, length);
         break;
     case PictureFormat::UNKNOWN:
-        return false;
+        break;
     }
     // The declared size first: a small file can ask stb for gigabytes.
-    if (!stbi_info_from_memory(data, int(length), width, height, components))
+    if (!taken || !stbi_info_from_memory(data, int(length), width, height, components))
         return false;
     // stb's header gives a top-down bitmap's height as stored, negative; its decode
     // turns the rows round and reports the height itself (never INT32_MIN: refused above).
     if (*height < 0 && format == PictureFormat::BMP)
         *height = -*height;
-    return PictureSizeAllowed(*width, *height);
+    if (bytesPerDot == 0)
+        bytesPerDot = *components;
+    return PictureSizeAllowed(*width, *height) &&
+           int64_t(*width) * int64_t(*height) * bytesPerDot <= kMaxPictureDecodedBytes;
 }
 
 // stb_image's RGB decode, after StbHeader.
@@ -423,32 +662,19 @@ bool DecodeBmpRows(BmpReader& r)
         const int64_t y = r.height > 0 ? r.absHeight - 1 - i : i;
         unsigned char* out = r.rgb + size_t(y) * size_t(r.outputRowBytes);
         const unsigned char* src = row.get();
-        auto paletteColour = [&](unsigned index, unsigned char* px) {
-            const unsigned char* entry = r.palette + size_t(index) * 4;
-            px[0] = entry[2];
-            px[1] = entry[1];
-            px[2] = entry[0];
-        };
-        switch (r.bitsPerPixel) {
-        case 1:
-            for (size_t x = 0; x < width; ++x)
-                paletteColour((src[x / 8] >> (7 - x % 8)) & 1, out + x * 3);
-            break;
-        case 4:
-            for (size_t x = 0; x < width; ++x)
-                paletteColour(x % 2 == 0 ? src[x / 2] >> 4 : src[x / 2] & 0x0F, out + x * 3);
-            break;
-        case 8:
-            for (size_t x = 0; x < width; ++x)
-                paletteColour(src[x], out + x * 3);
-            break;
-        default:
+        if (r.bitsPerPixel <= 8) {
+            for (size_t x = 0; x < width; ++x) {
+                const unsigned char* entry = r.palette + size_t(PaletteIndex(src, x, r.bitsPerPixel)) * 4;
+                out[x * 3] = entry[2];
+                out[x * 3 + 1] = entry[1];
+                out[x * 3 + 2] = entry[0];
+            }
+        } else {
             for (size_t x = 0; x < width; ++x) {
                 out[x * 3] = src[x * 3 + 2];
                 out[x * 3 + 1] = src[x * 3 + 1];
                 out[x * 3 + 2] = src[x * 3];
             }
-            break;
         }
     }
     return true;

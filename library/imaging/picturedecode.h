@@ -1,22 +1,40 @@
 #pragma once
 // Picture bytes and files to RGB, to MonoBitmaps at a requested size and to the
-// column rasters of stored logos; picture sizes. Only BMP, PNG and JPEG are read, known
-// by their signature (pictureformat.h): uncompressed 1, 4, 8 and 24-bit bitmaps with a
-// header of 40 bytes or more here, the other bitmaps, PNG and JPEG by stb_image. A
-// bitmap is refused before decoding when its compression is neither none nor bit
-// fields or its pixel rows are not all in the bytes, whatever its header kind.
+// column rasters of stored logos; picture sizes. BMP, PNG, JPEG, GIF (its first
+// frame) and Targa files are read, known by their first bytes (pictureformat.h):
+// uncompressed 1, 4, 8 and 24-bit bitmaps with a header of 40 bytes or more here,
+// everything else by stb_image. Before stb_image decodes a file it is refused when:
+// - a bitmap's compression is neither none nor bit fields, its pixel rows are not all
+//   in the bytes, or a palette index reaches past the palette the file holds;
+// - a PNG chunk runs past the end of the bytes, or there is no end chunk;
+// - a JPEG's scan uses a table never defined, a Huffman table counts more than 256
+//   codes, or there are more than kMaxJpegScans scans;
+// - the palette or the pixels of a Targa file are not all in the bytes;
+// - the codes of a GIF's first frame would draw more dots than the frame holds.
 //
 // Decoded RGB pictures are rows from the top, 3 bytes a pixel (red, green, blue), no
 // padding. A ColumnBitmap holds, for each column from the left, (height + 7) / 8 bytes
 // from the top, the most significant bit the topmost dot, 1 = black.
 //
 // Stateless; results are malloc blocks the caller frees, null on failure. Pictures
-// above kMaxPictureDots or with a side above kMaxPictureSide are refused before they
-// are decoded. Paths are bytes (UTF-8).
+// above kMaxPictureDots, with a side above kMaxPictureSide or whose decoded picture
+// would be above kMaxPictureDecodedBytes are refused before they are decoded. Paths
+// are bytes (UTF-8).
 #include <cstddef>
 #include <cstdint>
 
 #include "monobitmap.h"
+
+// The decoded picture as the header announces it: dots x samples (the file's
+// components, an alpha that a PNG's transparency chunk adds) x bytes a sample (2 for a
+// 16-bit PNG). Every 8-bit picture within kMaxPictureDots fits; a 16-bit PNG with
+// alpha fits up to 2^25 dots. At its peak the decoder holds about twice this for a
+// picture at the cap.
+constexpr int64_t kMaxPictureDecodedBytes = int64_t(1) << 28;
+// Scans of one JPEG: libjpeg's progressive scripts write 10 for colour pictures, 6 for
+// grey and 18 for four components; the decoder walks every block of the picture once a
+// scan (32 scans of 8192 x 8192 dots: a few seconds).
+constexpr int kMaxJpegScans = 32;
 
 // The own bitmap reader's working state for one call.
 struct BmpReader {
@@ -68,8 +86,9 @@ unsigned char* ImageFileToMonoBitmap(const char* path, int targetWidth, int targ
 bool ImageSizeFromData(const unsigned char* data, size_t length, int* bitsPerPixel, int* width, int* height);
 bool ImageSizeFromFile(const char* path, int* bitsPerPixel, int* width, int* height);
 // Width and height (each may be null) from the header alone, for a picture that is
-// decoded next: whenever the decode succeeds it gives this size. A picture whose rest
-// is damaged (a PNG or JPEG cut short) passes here and fails its decode.
+// decoded next: whenever the decode succeeds it gives this size. Every check listed
+// above is made here; a picture damaged otherwise (a JPEG cut short, a PNG whose data
+// does not inflate) passes here and fails its decode.
 bool ImageHeaderSizeFromData(const unsigned char* data, size_t length, int* width, int* height);
 bool ImageHeaderSizeFromFile(const char* path, int* width, int* height);
 

@@ -5,6 +5,7 @@
 #include "hostilepictures.h"
 #include "imagingtestdata.h"
 #include "picturedecode.h"
+#include "picturefiles.h"
 
 #include <gtest/gtest.h>
 
@@ -190,10 +191,13 @@ TEST(PictureDecode, HugeDeclaredSizesFailAtOnce)
 }
 
 // Every road a picture file takes, each bit one that accepted it: the size probes of
-// bytes and files, the MonoBitmap of bytes and files, the logo column bitmap.
+// bytes and files, the MonoBitmap of bytes and files, the logo column bitmap, and the
+// header alone (32).
 int PictureRoadsTaken(const Bytes& file, const std::string& path)
 {
     int taken = 0;
+    if (ImageHeaderSizeFromData(file.data(), file.size(), nullptr, nullptr))
+        taken |= 32;
     int bits = 0, w = 0, h = 0;
     if (ImageSizeFromData(file.data(), file.size(), &bits, &w, &h))
         taken |= 1;
@@ -212,25 +216,44 @@ int PictureRoadsTaken(const Bytes& file, const std::string& path)
     return taken;
 }
 
-// Each file on every road in a child with a generous time limit: refused, and done.
+// Each file on every road in a child with a generous time limit: refused, and done;
+// refused by the header alone where the header shows the fault, whatever the heap
+// holds.
 TEST(PictureDecode, HostileFilesAreRefusedAndEnd)
 {
     TempDir dir;
     std::vector<HostilePicture> rows = HostilePictures();
     // Good files take every road, so a refusal above is the file's, not the table's.
-    rows.push_back({"good PNG", NoisePng(16, 16)});
-    rows.push_back({"good JPEG", NoiseJpeg(16, 16)});
-    rows.push_back({"good OS/2 bitmap", HexBytes("42 4D 20 00 00 00 00 00 00 00 1A 00 00 00 0C 00 00 00 "
-                                                 "01 00 01 00 01 00 18 00 00 00 00 00")});
+    const auto dots = [](int x, int y) { return x < 5 && y > 2; };
+    for (const HostilePicture& good : std::vector<HostilePicture>{
+             {"good PNG", NoisePng(16, 16)},
+             {"good JPEG", NoiseJpeg(16, 16)},
+             {"good OS/2 bitmap", HexBytes("42 4D 20 00 00 00 00 00 00 00 1A 00 00 00 0C 00 00 00 "
+                                           "01 00 01 00 01 00 18 00 00 00 00 00")},
+             {"good bitmap, two palette entries", TwoEntryBmpOf(9, 7, dots)},
+             {"good GIF", GifOf(9, 7, dots)},
+             {"good Targa", TargaOf(9, 7, dots, TargaKind::UNCOMPRESSED)},
+             {"good Targa, run-length", TargaOf(9, 7, dots, TargaKind::RUN_LENGTH)},
+             {"good Targa, colour-mapped", TargaOf(9, 7, dots, TargaKind::COLOUR_MAPPED)},
+             // The builders of the rows above that only the caps refuse.
+             {"good JPEG of 32 scans", ProgressiveJpeg(9, 7, kMaxJpegScans)},
+             {"good PNG of zeros, 16-bit RGBA", ZeroPng(300, 7, 16, 6)},
+         })
+        rows.push_back(good);
     for (const HostilePicture& row : rows) {
         const std::string path = dir / "picture";
         WriteFileBytes(path, row.file);
         const bool good = row.name.rfind("good", 0) == 0;
-        EXPECT_EQ(RunBounded(60,
-                             [&] {
-                                 FillFreedHeap();
-                                 return PictureRoadsTaken(row.file, path);
-                             }), good ? 31 : 0) << row.name;
+        const int taken = RunBounded(60, [&] {
+            FillFreedHeap();
+            return PictureRoadsTaken(row.file, path);
+        });
+        if (good)
+            EXPECT_EQ(taken, 63) << row.name;
+        else if (row.headerRefuses)
+            EXPECT_EQ(taken, 0) << row.name;
+        else
+            EXPECT_EQ(taken, 32) << row.name << ": the header passes, every decode fails";
     }
 }
 
@@ -271,56 +294,6 @@ TEST(PictureDecode, PngAndJpegThroughStb)
         for (int y = 0; y < 10; ++y)
             EXPECT_EQ(ToHex(Bytes(mono.begin() + y * 3, mono.begin() + y * 3 + 3)), "FF C0 00") << y;
     }
-}
-
-void PutBe32(Bytes& b, uint32_t v)
-{
-    for (int shift = 24; shift >= 0; shift -= 8)
-        b.push_back(static_cast<unsigned char>(v >> shift));
-}
-
-void PngChunk(Bytes& png, const char* type, const Bytes& data)
-{
-    PutBe32(png, uint32_t(data.size()));
-    const size_t start = png.size();
-    png.insert(png.end(), type, type + 4);
-    png.insert(png.end(), data.begin(), data.end());
-    uint32_t crc = 0xFFFFFFFF;
-    for (size_t i = start; i < png.size(); ++i) {
-        crc ^= png[i];
-        for (int k = 0; k < 8; ++k)
-            crc = crc >> 1 ^ (0xEDB88320u & (0u - (crc & 1)));
-    }
-    PutBe32(png, ~crc);
-}
-
-// A PNG of any colour type and depth, its rows (each led by filter byte 0) in one
-// stored deflate block; PLTE and tRNS chunks when given.
-Bytes PngFile(int width, int height, int depth, int colourType, const Bytes& rows, const Bytes& palette = {},
-              const Bytes& transparency = {})
-{
-    Bytes png = HexBytes("89 50 4E 47 0D 0A 1A 0A"), header;
-    PutBe32(header, uint32_t(width));
-    PutBe32(header, uint32_t(height));
-    header.insert(header.end(), {static_cast<unsigned char>(depth), static_cast<unsigned char>(colourType), 0, 0, 0});
-    PngChunk(png, "IHDR", header);
-    if (!palette.empty())
-        PngChunk(png, "PLTE", palette);
-    if (!transparency.empty())
-        PngChunk(png, "tRNS", transparency);
-    const unsigned n = unsigned(rows.size());
-    Bytes z = {0x78, 0x01, 0x01, static_cast<unsigned char>(n), static_cast<unsigned char>(n >> 8),
-               static_cast<unsigned char>(~n), static_cast<unsigned char>(~n >> 8)};
-    z.insert(z.end(), rows.begin(), rows.end());
-    uint32_t a = 1, b = 0;
-    for (unsigned char c : rows) {
-        a = (a + c) % 65521;
-        b = (b + a) % 65521;
-    }
-    PutBe32(z, b << 16 | a);
-    PngChunk(png, "IDAT", z);
-    PngChunk(png, "IEND", {});
-    return png;
 }
 
 Bytes StbPng(int width, int height, int components)
@@ -365,6 +338,12 @@ TEST(PictureDecode, HeaderSizeIsTheDecodedSize)
         // The transparency chunk adds an alpha that stb's header does not count.
         {"PNG, 2-bit grey with transparency", PngFile(3, 1, 2, 0, HexBytes("00 1B"), {}, HexBytes("00 01")), 16, 3, 1},
         {"JPEG", NoiseJpeg(17, 9), 24, 17, 9},
+        {"GIF", GifOf(11, 5, [](int x, int) { return x == 3; }), 32, 11, 5},
+        {"Targa", TargaOf(3, 7, [](int, int) { return false; }, TargaKind::UNCOMPRESSED), 24, 3, 7},
+        {"Targa, run-length", TargaOf(3, 7, [](int, int) { return true; }, TargaKind::RUN_LENGTH), 24, 3, 7},
+        {"Targa, colour-mapped", TargaOf(6, 2, [](int x, int) { return x; }, TargaKind::COLOUR_MAPPED), 24, 6, 2},
+        // The own reader needs all 256 entries; stb decodes it with its two.
+        {"bitmap, 8 bits, two palette entries", TwoEntryBmpOf(5, 3, [](int x, int) { return x; }), 24, 5, 3},
     };
     TempDir dir;
     for (const Row& r : rows) {
@@ -379,6 +358,31 @@ TEST(PictureDecode, HeaderSizeIsTheDecodedSize)
         w = h = 0;
         ASSERT_TRUE(ImageHeaderSizeFromFile(path.c_str(), &w, &h)) << r.name;
         EXPECT_EQ(std::vector<int>({w, h}), std::vector<int>({r.width, r.height})) << r.name;
+    }
+}
+
+// The caps on what a header may announce, at their edges (header only: the decodes
+// would take hundreds of megabytes).
+TEST(PictureDecode, DecodedBytesAndScansAtTheirCaps)
+{
+    struct Row {
+        const char* name;
+        Bytes file;
+        bool taken;
+    } rows[] = {
+        {"PNG, 8-bit RGBA at the dot cap", ZeroPng(8192, 8192, 8, 6), true},
+        {"PNG, 16-bit grey and alpha at the dot cap", ZeroPng(8192, 8192, 16, 4), true},
+        {"PNG, 16-bit RGBA, 2^28 bytes", ZeroPng(8192, 4096, 16, 6), true},
+        {"PNG, 16-bit RGBA, a row more", ZeroPng(8192, 4097, 16, 6), false},
+        {"PNG, 16-bit RGB, 8192 x 5461", ZeroPng(8192, 5461, 16, 2), true},
+        // Its transparency chunk adds an alpha: 8 bytes a dot.
+        {"PNG, 16-bit RGB with transparency", ZeroPng(8192, 5461, 16, 2, Bytes(6, 0)), false},
+        {"JPEG, 32 scans", ProgressiveJpeg(8192, 8192, kMaxJpegScans), true},
+        {"JPEG, 33 scans", ProgressiveJpeg(8192, 8192, kMaxJpegScans + 1), false},
+    };
+    for (const Row& r : rows) {
+        int w = 0, h = 0;
+        EXPECT_EQ(ImageHeaderSizeFromData(r.file.data(), r.file.size(), &w, &h), r.taken) << r.name;
     }
 }
 

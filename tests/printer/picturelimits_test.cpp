@@ -6,6 +6,7 @@
 #include "hexbytes.h"
 #include "hostilepictures.h"
 #include "memoryhandle.h"
+#include "picturefiles.h"
 #include "quillomat.h"
 #include "tempdir.h"
 #include "vqmemoryio.h"
@@ -21,25 +22,37 @@
 
 namespace {
 
-// Each export a picture file reaches, each bit one that printed: receipt, page and
-// label pictures from bytes and from the file.
-int PicturePrints(void* handle, const Bytes& file, const std::string& path)
+// Each export a picture file reaches: receipt, page and label pictures from bytes and
+// from the file, at their own size, one side asked or both.
+std::vector<std::function<int()>> PictureRoads(void* handle, const Bytes& file, const std::string& path)
 {
     const int length = int(file.size());
     const unsigned char* data = file.empty() ? reinterpret_cast<const unsigned char*>("") : file.data();
-    const std::function<int()> roads[] = {
-        [&] { return ZK_Pos_PrintRasterImageFromData(handle, 0, 0, data, length, 0, 0); },
-        [&] { return ZK_Pos_PrintRasterImageFromFile(handle, 0, 0, path.c_str(), 1, 2); },
-        [&] { return ZK_Page_DrawRasterImageFromData(handle, 0, 0, 8, 0, data, length, 2); },
-        [&] { return ZK_Page_DrawRasterImageFromFile(handle, -2, -2, 0, 8, path.c_str(), 0); },
-        [&] { return ZK_Label_DrawImageFromData(handle, 0, 0, 0, 0, data, length, 1, 0); },
-        [&] { return ZK_Label_DrawImageFromFile(handle, 0, 0, 8, 8, path.c_str(), 0, 2); },
+    return {
+        [=] { return ZK_Pos_PrintRasterImageFromData(handle, 0, 0, data, length, 0, 0); },
+        [=] { return ZK_Pos_PrintRasterImageFromFile(handle, 0, 0, path.c_str(), 1, 2); },
+        [=] { return ZK_Page_DrawRasterImageFromData(handle, 0, 0, 8, 0, data, length, 2); },
+        [=] { return ZK_Page_DrawRasterImageFromFile(handle, -2, -2, 0, 8, path.c_str(), 0); },
+        [=] { return ZK_Label_DrawImageFromData(handle, 0, 0, 0, 0, data, length, 1, 0); },
+        [=] { return ZK_Label_DrawImageFromFile(handle, 0, 0, 8, 8, path.c_str(), 0, 2); },
     };
+}
+
+// The roads that printed, each bit one.
+int PicturePrints(void* handle, const Bytes& file, const std::string& path)
+{
+    const std::vector<std::function<int()>> roads = PictureRoads(handle, file, path);
     int printed = 0;
-    for (size_t i = 0; i < sizeof roads / sizeof roads[0]; ++i)
+    for (size_t i = 0; i < roads.size(); ++i)
         if (roads[i]() == 1)
             printed |= 1 << i;
     return printed;
+}
+
+void WritePicture(const std::string& path, const Bytes& file)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
 }
 
 TEST(PictureLimits, HostileFilesPrintNothing)
@@ -47,8 +60,7 @@ TEST(PictureLimits, HostileFilesPrintNothing)
     TempDir dir;
     const std::string path = dir / "picture";
     for (const HostilePicture& row : HostilePictures()) {
-        std::ofstream(path, std::ios::binary | std::ios::trunc)
-            .write(reinterpret_cast<const char*>(row.file.data()), std::streamsize(row.file.size()));
+        WritePicture(path, row.file);
         // The child's result: the roads that printed, or 64 when bytes were written.
         const int result = RunBounded(60, [&] {
             FillFreedHeap();
@@ -62,11 +74,57 @@ TEST(PictureLimits, HostileFilesPrintNothing)
     }
     // A good picture takes every road.
     const Bytes png = NoisePng(8, 8);
-    std::ofstream(path, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    WritePicture(path, png);
     MemoryHandle m(1 << 20);
     ASSERT_EQ(ZK_Page_SetPageArea(m.handle, 0, 0, 384, 800), 1);
     EXPECT_EQ(PicturePrints(m.handle, png, path), 63);
+}
+
+// What every road and the stored logo send for a picture file, one line each.
+std::string PrintedBytes(const Bytes& file, const std::string& path)
+{
+    WritePicture(path, file);
+    MemoryHandle m(1 << 20);
+    ZK_Page_SetPageArea(m.handle, 0, 0, 384, 800);
+    std::string sent;
+    for (const std::function<int()>& road : PictureRoads(m.handle, file, path)) {
+        m.Clear();
+        const int result = road();
+        sent += std::to_string(result) + ": " + m.Hex() + "\n";
+    }
+    VQMemoryIO io;
+    io.Open(1 << 16);
+    VQPosPrinter printer(&io, 1000);
+    const unsigned char* pictures[] = {file.data()};
+    const size_t lengths[] = {file.size()};
+    const bool stored = printer.DownloadNVBitImagesFromImageData(1, pictures, lengths);
+    sent += std::to_string(stored) + ": " + ToHex(io.GetDataPointer(), io.GetDataLength());
+    return sent;
+}
+
+// Every format read prints the picture as its PNG does, on every road.
+TEST(PictureLimits, FormatsPrintAsTheirPng)
+{
+    // Off the centre both ways, so that a picture turned over prints otherwise.
+    const auto black = [](int x, int y) { return (x >= 5 && x < 25 && y >= 3 && y < 13) || (x == 37 && y == 18); };
+    TempDir dir;
+    const std::string path = dir / "picture";
+    const std::string png = PrintedBytes(PngOf(40, 20, black), path);
+    ASSERT_EQ(png.find("0: "), std::string::npos) << png;
+    ASSERT_NE(png.find("1D 76 30 00 05 00 14 00"), std::string::npos) << png;  // GS v 0, 5 bytes x 20 rows
+    const struct {
+        const char* name;
+        Bytes file;
+    } rows[] = {
+        {"GIF", GifOf(40, 20, black)},
+        {"Targa", TargaOf(40, 20, black, TargaKind::UNCOMPRESSED)},
+        {"Targa, run-length", TargaOf(40, 20, black, TargaKind::RUN_LENGTH)},
+        {"Targa, colour-mapped", TargaOf(40, 20, black, TargaKind::COLOUR_MAPPED)},
+        // 862 bytes: too few for the 256 entries the own reader takes, so stb decodes it.
+        {"bitmap, 8 bits, two palette entries", TwoEntryBmpOf(40, 20, black)},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(PrintedBytes(row.file, path), png) << row.name;
 }
 
 // A stored logo that does not decode keeps its place, empty.

@@ -1,5 +1,7 @@
 #include "hostilepictures.h"
 
+#include "picturefiles.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -68,7 +70,115 @@ size_t At(const Bytes& file, std::initializer_list<unsigned char> marker)
 
 Bytes Half(const Bytes& file) { return Bytes(file.begin(), file.begin() + long(file.size() / 2)); }
 
+void PutBe(Bytes& b, uint32_t v, int n)
+{
+    for (int i = n - 1; i >= 0; --i)
+        b.push_back(static_cast<unsigned char>(v >> (8 * i)));
+}
+
 } // namespace
+
+Bytes ZeroPng(int width, int height, int depth, int colourType, const Bytes& transparency)
+{
+    const int samples[7] = {1, 0, 3, 1, 2, 0, 4};
+    const uint64_t rowBytes = (uint64_t(width) * uint64_t(samples[colourType]) * uint64_t(depth) + 7) / 8;
+    const uint64_t zeros = uint64_t(height) * (1 + rowBytes);  // each row led by its filter byte
+    // One dynamic block: literal 0 and the end code in 2 bits, length 258 in 1, distance
+    // 1 in 1.
+    BitStream deflate;
+    deflate.Field(1, 1);                      // the last block
+    deflate.Field(2, 2);                      // dynamic codes
+    deflate.Field(29, 5);                     // 286 literal and length codes
+    deflate.Field(0, 5);                      // 1 distance code
+    deflate.Field(14, 4);                     // 18 code length codes, in their order:
+    for (int length : {0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2})  // 18 in 1 bit, 1 and 2 in 2
+        deflate.Field(uint32_t(length), 3);
+    const auto zeroRun = [&](int run) {       // code length code 18: 11 to 138 zeros
+        deflate.Code(0, 1);
+        deflate.Field(uint32_t(run - 11), 7);
+    };
+    deflate.Code(3, 2);                       // literal 0: 2 bits
+    zeroRun(138);
+    zeroRun(117);                             // literals 1 to 255 unused
+    deflate.Code(3, 2);                       // the end code: 2 bits
+    zeroRun(28);                              // lengths 257 to 284 unused
+    deflate.Code(2, 2);                       // length 258: 1 bit
+    deflate.Code(2, 2);                       // distance 1: 1 bit
+    deflate.Code(2, 2);                       // the first zero
+    uint64_t left = zeros - 1;
+    for (; left >= 258; left -= 258) {
+        deflate.Code(0, 1);
+        deflate.Code(0, 1);
+    }
+    for (; left > 0; --left)
+        deflate.Code(2, 2);
+    deflate.Code(3, 2);
+    Bytes z = {0x78, 0x01};
+    const Bytes stream = deflate.Done();
+    z.insert(z.end(), stream.begin(), stream.end());
+    PutBe(z, uint32_t(zeros % 65521) << 16 | 1, 4);  // Adler-32 of zeros
+
+    Bytes png = HexBytes("89 50 4E 47 0D 0A 1A 0A"), header;
+    PutBe(header, uint32_t(width), 4);
+    PutBe(header, uint32_t(height), 4);
+    header.insert(header.end(), {static_cast<unsigned char>(depth), static_cast<unsigned char>(colourType), 0, 0, 0});
+    PngChunk(png, "IHDR", header);
+    if (!transparency.empty())
+        PngChunk(png, "tRNS", transparency);
+    PngChunk(png, "IDAT", z);
+    PngChunk(png, "IEND", {});
+    return png;
+}
+
+Bytes LongCodesGif(size_t codeBytes)
+{
+    // A screen of one dot, two colours, one frame of one dot, minimum code width 2.
+    Bytes gif = HexBytes("47 49 46 38 39 61 01 00 01 00 80 00 00 00 00 00 FF FF FF 2C 00 00 00 00 01 00 01 00 00 02");
+    BitStream codes;
+    while (codes.out.size() < codeBytes) {
+        int width = 3;
+        codes.Field(4, width);  // clear
+        codes.Field(0, width);
+        for (uint32_t next = 6; next < 8192; ++next) {
+            codes.Field(next < 4096 ? next : 4095, width);  // the newest string, or the longest
+            if (((next + 1) & ((1u << width) - 1)) == 0 && next + 1 <= 0x0FFF)
+                ++width;
+        }
+        codes.Field(4, width);
+    }
+    codes.Field(5, 12);  // the end
+    AppendGifCodes(gif, codes.Done());
+    return gif;
+}
+
+Bytes ProgressiveJpeg(int width, int height, int scans)
+{
+    Bytes jpg = HexBytes("FF D8 FF DB 00 43 00");
+    jpg.insert(jpg.end(), 64, 1);  // quantisation table 0
+    jpg.insert(jpg.end(), {0xFF, 0xC2, 0x00, 0x0B, 0x08});
+    PutBe(jpg, uint32_t(height), 2);
+    PutBe(jpg, uint32_t(width), 2);
+    jpg.insert(jpg.end(), {0x01, 0x01, 0x11, 0x00});  // one component, tables 0
+    // AC table 0: one code, 0, for a run of 2^14 blocks and 14 more bits.
+    const Bytes table = HexBytes("FF C4 00 14 10 01 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 E0");
+    jpg.insert(jpg.end(), table.begin(), table.end());
+    const uint64_t blocks = uint64_t((width + 7) / 8) * uint64_t((height + 7) / 8);
+    for (int scan = 0; scan < scans; ++scan) {
+        // Coefficients 1 to 63, refining bit 0.
+        const Bytes header = HexBytes("FF DA 00 08 01 01 00 01 3F 10");
+        jpg.insert(jpg.end(), header.begin(), header.end());
+        BitStream runs;
+        runs.jpeg = true;
+        for (uint64_t covered = 0; covered < blocks; covered += 32767) {
+            runs.Code(0, 1);
+            runs.Code(0x3FFF, 14);  // 2^14 + 16 383 blocks
+        }
+        const Bytes data = runs.Done();
+        jpg.insert(jpg.end(), data.begin(), data.end());
+    }
+    jpg.insert(jpg.end(), {0xFF, 0xD9});
+    return jpg;
+}
 
 Bytes NoisePng(int width, int height)
 {
@@ -110,11 +220,34 @@ std::vector<HostilePicture> HostilePictures()
     rows.push_back({"BMP, pixel offset past the end", BitmapHeader(54 + 24, 40, 2, 2, 24, 0, 1 << 30)});
     rows.push_back({"BMP, signature only", Text("BM")});
 
+    // The decoder's palette holds the one entry before the pixels, in a table of 256
+    // it never clears: the other indexes printed what the stack held.
+    Bytes oneEntry = BitmapHeader(58 + 256, 40, 16, 16, 8, 0, 58);
+    Put(oneEntry, 54, 0x00FFFFFF, 4);
+    for (int i = 0; i < 256; ++i)
+        oneEntry[58 + size_t(i)] = static_cast<unsigned char>(i);
+    rows.push_back({"BMP, 8 bits, one palette entry, indexes 0 to 255", oneEntry});
+    // Behind a 12-byte header the decoder counts (offset - 38) / 3 entries: here -2.
+    Bytes os2 = BitmapHeader(32 + 4, 12, 8, 1, 1, 0, 32);
+    Put(os2, 29, 0xFFFFFF, 3);
+    os2[32] = 0x5A;
+    rows.push_back({"BMP, 12-byte header, 1 bit, two palette entries", os2});
+
     const Bytes png = NoisePng(64, 64), jpg = NoiseJpeg(64, 64);
     rows.push_back({"PNG cut in half", Half(png)});
     rows.push_back({"PNG without its end chunk", Bytes(png.begin(), png.end() - 12)});
-    rows.push_back({"JPEG cut in half", Half(jpg)});
-    rows.push_back({"JPEG without its end marker", Bytes(jpg.begin(), jpg.end() - 2)});
+    rows.push_back({"JPEG cut in half", Half(jpg), false});
+    rows.push_back({"JPEG without its end marker", Bytes(jpg.begin(), jpg.end() - 2), false});
+    // A data chunk claiming 1.4 GB, which the decoder reserved before reading it.
+    rows.push_back({"PNG of 80 bytes, a data chunk of 1.4 GB",
+                    HexBytes("89 50 4E 47 0D 0A 1A 0A 00 00 00 0D 49 48 44 52 00 00 00 04 00 00 00 04 08 04 00 00 "
+                             "00 03 F5 00 F8 56 00 00 17 49 44 41 54 78 5E 63 64 E0 10 00 03 16 07 07 34 06 E3 81 "
+                             "13 10 11 00 3C 0D 04 1B D8 42 6A 85 00 00 00 00 49 45 4E 44 AE 42 60 82")});
+    // Within the dots, 512 MB decoded; the decoder took a gigabyte for it.
+    rows.push_back({"PNG, 8192 x 8192 at 16-bit RGBA", ZeroPng(8192, 8192, 16, 6)});
+    rows.push_back({"JPEG, 8192 x 8192 in 1 000 scans", ProgressiveJpeg(8192, 8192, 1000)});
+    // A second a decode.
+    rows.push_back({"GIF of one dot, then 100 kB of codes", LongCodesGif(100 * 1024)});
     Bytes wide = png;
     const unsigned char width65536[4] = {0x00, 0x01, 0x00, 0x00};  // the IHDR width, high byte first
     std::memcpy(&wide[16], width65536, 4);
@@ -134,19 +267,38 @@ std::vector<HostilePicture> HostilePictures()
     manyCodes[At(small, {0xFF, 0xC4}) + 5 + 15] = 0xFF;  // 255 codes of 16 bits in the first table
     rows.push_back({"JPEG Huffman table of more than 256 codes", manyCodes});
 
-    // Formats that are not promised, each a good small file of its kind.
-    rows.push_back({"GIF", HexBytes("47 49 46 38 39 61 01 00 01 00 80 00 00 FF FF FF 00 00 00 21 F9 04 01 00 00 00 "
-                                    "00 2C 00 00 00 00 01 00 01 00 00 02 02 44 01 00 3B")});
+    // Targa pixels past the end: the decoder copied the rows it had and left the
+    // others as the heap gave them, or read zeros.
+    const auto anyDot = [](int x, int y) { return (x + y) % 3 == 0; };
+    const Bytes targa = TargaOf(64, 64, anyDot, TargaKind::UNCOMPRESSED);
+    rows.push_back({"TGA, 64 x 64, one row", Bytes(targa.begin(), targa.begin() + 18 + 64 * 3)});
+    const Bytes runs = TargaOf(64, 64, anyDot, TargaKind::RUN_LENGTH);
+    rows.push_back({"TGA, run-length, cut in half", Half(runs)});
+    const Bytes mapped = TargaOf(64, 64, anyDot, TargaKind::COLOUR_MAPPED);
+    rows.push_back({"TGA, colour-mapped, pixels short by the palette's 6 bytes", Bytes(mapped.begin(), mapped.end() - 6)});
+
+    // Formats not read, each for a fault of its decoder. A good file of each kind:
     Bytes pnm = Text("P6\n2 2\n255\n");
     pnm.insert(pnm.end(), 12, 0x80);
     rows.push_back({"PNM", pnm});
-    const Bytes rgb = NoiseRgb(4, 4);
-    Bytes tga, radiance;
-    stbi_write_tga_to_func(AppendTo, &tga, 4, 4, 3, rgb.data());
-    rows.push_back({"TGA", tga});
+    Bytes radiance;
     const float light[3 * 4] = {0.5f, 0.5f, 0.5f, 1, 1, 1, 0, 0, 0, 0.25f, 0.25f, 0.25f};
     stbi_write_hdr_to_func(AppendTo, &radiance, 2, 2, 3, light);
     rows.push_back({"HDR", radiance});
+    // and the faults: a 16-bit PGM (overruns the heap as it goes to 8 bits),
+    Bytes pgm = Text("P5\n20 10\n65535\n");
+    pgm.insert(pgm.end(), 20 * 10 * 2, 0x80);
+    rows.push_back({"PGM, 16 bits", pgm});
+    // a PIC whose one pixel is cut short (follows a null picture),
+    Bytes pic = HexBytes("53 80 F6 34 40 6D 70 A4");
+    pic.resize(88, 0);
+    const Bytes picture = HexBytes("50 49 43 54 00 01 00 01 3F 80 00 00 00 03 00 00 00 08 00 E0 FF");
+    pic.insert(pic.end(), picture.begin(), picture.end());
+    rows.push_back({"PIC, 1 x 1, its pixel cut short", pic});
+    // a Photoshop picture with alpha 9 (a float far outside a byte's range made a byte).
+    rows.push_back({"PSD, 1 x 1 RGBA, alpha 9", HexBytes("38 42 50 53 00 01 00 00 00 00 00 00 00 04 00 00 00 01 00 00 "
+                                                          "00 01 00 08 00 03 00 00 00 00 00 00 00 00 00 00 00 00 00 00 "
+                                                          "00 00 00 09")});
     rows.push_back({"PSD signature and version", HexBytes("38 42 50 53 00 01")});
     rows.push_back({"empty", Bytes()});
     return rows;

@@ -1,7 +1,9 @@
 #pragma once
-// Picture files that must never print: small files that declare large pictures,
-// bitmaps of unknown compressions or header kinds, truncated PNG and JPEG files,
-// and formats the library does not read (one of which once never finished decoding).
+// Picture files that must never print: small files that declare large pictures or
+// pictures beyond the limits, bitmaps of unknown compressions or header kinds or with
+// indexes past their palette, truncated files, JPEG files that would decode with
+// tables never defined or walk a picture a thousand times, and formats the library
+// does not read (each for a fault of its decoder).
 #include "hexbytes.h"
 
 #include <string>
@@ -10,6 +12,9 @@
 struct HostilePicture {
     std::string name;
     Bytes file;
+    // Refused from the header alone (ImageHeaderSizeFromData), before any decoding;
+    // otherwise only the decode finds the damage.
+    bool headerRefuses = true;
 };
 
 std::vector<HostilePicture> HostilePictures();
@@ -18,6 +23,19 @@ std::vector<HostilePicture> HostilePictures();
 // for checks that good files still print.
 Bytes NoisePng(int width, int height);
 Bytes NoiseJpeg(int width, int height);
+
+// A PNG of all-zero samples, whole and valid at any size: its deflate stream repeats
+// 258 zeros in two bits.
+Bytes ZeroPng(int width, int height, int depth, int colourType, const Bytes& transparency = {});
+// A GIF of one dot whose codes go on for about that many bytes: after each clear code
+// a string of zeros grown a dot a code to 4 091 dots, then that string again until the
+// code table is full. Every code past the first draws nothing, but the decoder follows
+// its string dot by dot.
+Bytes LongCodesGif(size_t codeBytes);
+// A progressive JPEG of one grey component and that many scans, each refining every
+// AC coefficient of every block with a few end-of-band runs: every scan costs the
+// decoder a walk over the whole picture.
+Bytes ProgressiveJpeg(int width, int height, int scans);
 
 // Fills memory the heap hands out next with a pattern, so that a decoder reading
 // memory it never wrote sees garbage rather than the zeros of a new process.
