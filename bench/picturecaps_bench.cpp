@@ -110,6 +110,7 @@ PICTURE(png_80_bytes_claiming_1_4_gb, [] {
                     "D8 42 6A 85 00 00 00 00 49 45 4E 44 AE 42 60 82");
 });
 PICTURE(gif_one_dot_then_1_mb_of_codes, [] { return LongCodesGif(1 << 20); });
+PICTURE(png_one_dot_data_inflating_to_256_mb, [] { return ZeroPng(1, 1, 8, 0, {}, uint64_t(1) << 28); });
 // For scale: ordinary pictures of their kinds, and the 6 scans of a grey progressive
 // JPEG as libjpeg writes it.
 PICTURE(png_rgb_1152x864_noise, [] { return NoisePng(1152, 864); });

@@ -326,7 +326,8 @@ ZK_API int ZK_Pos_PrintMultipleHorizontalLinesAtOneRow(void* handle, int n, cons
  * bitmap whose pixel rows are not all in the file, whose compression is neither none
  * nor bit fields or whose palette indexes reach past its palette, a Targa file whose
  * pixels are not all in it, a GIF whose first frame's codes draw past its end, a JPEG
- * of more than 32 scans, and a PNG or JPEG cut short before its end give 0. A picture
+ * of more than 32 scans, a PNG whose data inflates to more than twice what its rows
+ * take and 64 KiB, and a PNG or JPEG cut short before its end give 0. A picture
  * is at most 65 535 dots a side and 2^26 dots in all, as read and as printed, and at
  * most 2^28 bytes as decoded (dots x samples x bytes a sample: any 8-bit picture
  * within the dots, a 16-bit PNG with alpha up to 2^25 dots).

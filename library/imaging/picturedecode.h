@@ -11,6 +11,9 @@
 //   codes, or there are more than kMaxJpegScans scans;
 // - the palette or the pixels of a Targa file are not all in the bytes;
 // - the codes of a GIF's first frame would draw more dots than the frame holds.
+// A PNG is also refused when its data inflates to more than twice what its rows take
+// and 64 KiB: it is inflated once into a buffer of that size first, as stb_image
+// would inflate all of it.
 //
 // Decoded RGB pictures are rows from the top, 3 bytes a pixel (red, green, blue), no
 // padding. A ColumnBitmap holds, for each column from the left, (height + 7) / 8 bytes
@@ -88,7 +91,8 @@ bool ImageSizeFromFile(const char* path, int* bitsPerPixel, int* width, int* hei
 // Width and height (each may be null) from the header alone, for a picture that is
 // decoded next: whenever the decode succeeds it gives this size. Every check listed
 // above is made here; a picture damaged otherwise (a JPEG cut short, a PNG whose data
-// does not inflate) passes here and fails its decode.
+// does not inflate, or inflates to more than twice what its rows take and 64 KiB)
+// passes here and fails its decode.
 bool ImageHeaderSizeFromData(const unsigned char* data, size_t length, int* width, int* height);
 bool ImageHeaderSizeFromFile(const char* path, int* width, int* height);
 

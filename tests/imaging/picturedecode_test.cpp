@@ -238,6 +238,7 @@ TEST(PictureDecode, HostileFilesAreRefusedAndEnd)
              // The builders of the rows above that only the caps refuse.
              {"good JPEG of 32 scans", ProgressiveJpeg(9, 7, kMaxJpegScans)},
              {"good PNG of zeros, 16-bit RGBA", ZeroPng(300, 7, 16, 6)},
+             {"good PNG of zeros, interlaced", ZeroPng(300, 7, 8, 0, {}, 0, true)},
          })
         rows.push_back(good);
     for (const HostilePicture& row : rows) {
@@ -383,6 +384,30 @@ TEST(PictureDecode, DecodedBytesAndScansAtTheirCaps)
     for (const Row& r : rows) {
         int w = 0, h = 0;
         EXPECT_EQ(ImageHeaderSizeFromData(r.file.data(), r.file.size(), &w, &h), r.taken) << r.name;
+    }
+}
+
+// A PNG's data may inflate to twice what its rows take and 64 KiB: the zeros some
+// encoders leave after the rows still print, and no more is inflated.
+TEST(PictureDecode, PngDataInflatesToTwiceItsRows)
+{
+    struct Row {
+        const char* name;
+        int width, height, colourType;
+        bool interlaced;
+        uint64_t past;  // zeros past the limit (1) or short of it (0)
+    } rows[] = {
+        {"grey 300 x 7, at the limit", 300, 7, 0, false, 0},
+        {"grey 300 x 7, a byte past it", 300, 7, 0, false, 1},
+        {"RGBA 61 x 33 interlaced, at the limit", 61, 33, 6, true, 0},
+        {"RGBA 61 x 33 interlaced, a byte past it", 61, 33, 6, true, 1},
+    };
+    for (const Row& r : rows) {
+        const uint64_t extra = PngRowsBytes(r.width, r.height, 8, r.colourType, r.interlaced) + 65536 + r.past;
+        const Bytes file = ZeroPng(r.width, r.height, 8, r.colourType, {}, extra, r.interlaced);
+        int bits = 0, w = 0, h = 0;
+        EXPECT_EQ(ImageSizeFromData(file.data(), file.size(), &bits, &w, &h), r.past == 0) << r.name;
+        EXPECT_TRUE(ImageHeaderSizeFromData(file.data(), file.size(), &w, &h)) << r.name << ": the header is whole";
     }
 }
 

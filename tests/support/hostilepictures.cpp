@@ -78,11 +78,30 @@ void PutBe(Bytes& b, uint32_t v, int n)
 
 } // namespace
 
-Bytes ZeroPng(int width, int height, int depth, int colourType, const Bytes& transparency)
+uint64_t PngRowsBytes(int width, int height, int depth, int colourType, bool interlaced)
 {
     const int samples[7] = {1, 0, 3, 1, 2, 0, 4};
-    const uint64_t rowBytes = (uint64_t(width) * uint64_t(samples[colourType]) * uint64_t(depth) + 7) / 8;
-    const uint64_t zeros = uint64_t(height) * (1 + rowBytes);  // each row led by its filter byte
+    const auto rows = [&](uint64_t w, uint64_t h) {  // each row led by its filter byte
+        return w == 0 ? 0 : h * (1 + (w * uint64_t(samples[colourType]) * uint64_t(depth) + 7) / 8);
+    };
+    if (!interlaced)
+        return rows(uint64_t(width), uint64_t(height));
+    // Adam7: each pass a picture of its own, of every step-th dot from its start.
+    const int start[7][2] = {{0, 0}, {4, 0}, {0, 4}, {2, 0}, {0, 2}, {1, 0}, {0, 1}};
+    const int step[7][2] = {{8, 8}, {8, 8}, {4, 8}, {4, 4}, {2, 4}, {2, 2}, {1, 2}};
+    const auto count = [](int size, int from, int every) {
+        return size > from ? uint64_t(size - from - 1) / uint64_t(every) + 1 : 0;
+    };
+    uint64_t bytes = 0;
+    for (int p = 0; p < 7; ++p)
+        bytes += rows(count(width, start[p][0], step[p][0]), count(height, start[p][1], step[p][1]));
+    return bytes;
+}
+
+Bytes ZeroPng(int width, int height, int depth, int colourType, const Bytes& transparency, uint64_t zerosAfterRows,
+              bool interlaced)
+{
+    const uint64_t zeros = PngRowsBytes(width, height, depth, colourType, interlaced) + zerosAfterRows;
     // One dynamic block: literal 0 and the end code in 2 bits, length 258 in 1, distance
     // 1 in 1.
     BitStream deflate;
@@ -121,7 +140,8 @@ Bytes ZeroPng(int width, int height, int depth, int colourType, const Bytes& tra
     Bytes png = HexBytes("89 50 4E 47 0D 0A 1A 0A"), header;
     PutBe(header, uint32_t(width), 4);
     PutBe(header, uint32_t(height), 4);
-    header.insert(header.end(), {static_cast<unsigned char>(depth), static_cast<unsigned char>(colourType), 0, 0, 0});
+    header.insert(header.end(), {static_cast<unsigned char>(depth), static_cast<unsigned char>(colourType), 0, 0,
+                                 static_cast<unsigned char>(interlaced)});
     PngChunk(png, "IHDR", header);
     if (!transparency.empty())
         PngChunk(png, "tRNS", transparency);
@@ -246,6 +266,9 @@ std::vector<HostilePicture> HostilePictures()
     // Within the dots, 512 MB decoded; the decoder took a gigabyte for it.
     rows.push_back({"PNG, 8192 x 8192 at 16-bit RGBA", ZeroPng(8192, 8192, 16, 6)});
     rows.push_back({"JPEG, 8192 x 8192 in 1 000 scans", ProgressiveJpeg(8192, 8192, 1000)});
+    // A dot whose data inflates to a megabyte (1 kB of file): the decoder takes it all,
+    // and a thousand times the file for a picture of one dot.
+    rows.push_back({"PNG of 1 x 1, data inflating to 1 MB", ZeroPng(1, 1, 8, 0, {}, 1 << 20), false});
     // A second a decode.
     rows.push_back({"GIF of one dot, then 100 kB of codes", LongCodesGif(100 * 1024)});
     Bytes wide = png;

@@ -6,6 +6,7 @@
 // does not read (each for a fault of its decoder).
 #include "hexbytes.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -24,9 +25,13 @@ std::vector<HostilePicture> HostilePictures();
 Bytes NoisePng(int width, int height);
 Bytes NoiseJpeg(int width, int height);
 
+// The bytes a PNG's rows take inflated: each row led by its filter byte, each pass of
+// an interlaced picture a picture of its own.
+uint64_t PngRowsBytes(int width, int height, int depth, int colourType, bool interlaced);
 // A PNG of all-zero samples, whole and valid at any size: its deflate stream repeats
-// 258 zeros in two bits.
-Bytes ZeroPng(int width, int height, int depth, int colourType, const Bytes& transparency = {});
+// 258 zeros in two bits. zerosAfterRows more zeros follow the rows in the stream.
+Bytes ZeroPng(int width, int height, int depth, int colourType, const Bytes& transparency = {},
+              uint64_t zerosAfterRows = 0, bool interlaced = false);
 // A GIF of one dot whose codes go on for about that many bytes: after each clear code
 // a string of zeros grown a dot a code to 4 091 dots, then that string again until the
 // code table is full. Every code past the first draws nothing, but the decoder follows
