@@ -502,28 +502,17 @@ bool PngInflatesWithin(const unsigned char* data, const PngStream& stream)
     const uint64_t limit = 2 * stream.rowBytes + kPngInflateSlack;
     if (limit > uint64_t(INT_MAX))
         return false;
-    std::vector<unsigned char> joined;
-    const unsigned char* in = nullptr;
-    size_t inLength = 0;
-    if (stream.chunks.size() == 1) {
-        in = data + stream.chunks[0].first;
-        inLength = stream.chunks[0].second;
-    } else {
-        for (const auto& chunk : stream.chunks)
-            inLength += chunk.second;
-        joined.reserve(inLength);  // at most the file
-        for (const auto& chunk : stream.chunks)
-            joined.insert(joined.end(), data + chunk.first, data + chunk.first + chunk.second);
-        in = joined.data();
-    }
-    if (inLength == 0 || inLength > size_t(INT_MAX))
+    std::vector<char> joined;  // at most the file, whose length is an int
+    for (const auto& chunk : stream.chunks)
+        joined.insert(joined.end(), data + chunk.first, data + chunk.first + chunk.second);
+    if (joined.empty())
         return false;
     std::unique_ptr<char, void (*)(void*)> out(static_cast<char*>(malloc(size_t(limit))), free);
     if (!out)
         return false;
-    const char* z = reinterpret_cast<const char*>(in);
-    const int inflated = stream.zlibHeader ? stbi_zlib_decode_buffer(out.get(), int(limit), z, int(inLength))
-                                           : stbi_zlib_decode_noheader_buffer(out.get(), int(limit), z, int(inLength));
+    const int in = int(joined.size());
+    const int inflated = stream.zlibHeader ? stbi_zlib_decode_buffer(out.get(), int(limit), joined.data(), in)
+                                           : stbi_zlib_decode_noheader_buffer(out.get(), int(limit), joined.data(), in);
     return inflated >= 0;
 }
 
