@@ -148,9 +148,13 @@ ZK_API int ZK_Port_EnumNetPrinter(unsigned timeout_ms, int* cancel, ZK_NetPrinte
 
 /* ---- Port data ---------------------------------------------------------- */
 
-/* Received plain data (status reports taken out) waiting to be read; -1 for an invalid handle. */
+/* Received plain data (status reports and the printer's protocol packages taken out)
+ * waiting to be read; -1 for an invalid handle. Bytes from a 03 that may begin a
+ * package wait until it is complete or cannot be one, at most until the printer has
+ * sent nothing for 200 ms. */
 ZK_API int ZK_Port_Available(void* handle);
-/* Drops all unread received data: 1, or 0 for an invalid handle. */
+/* Drops all unread received data, and every byte received before the call that is
+ * still held back: 1, or 0 for an invalid handle. */
 ZK_API int ZK_Port_SkipAvailable(void* handle);
 /* Waits until length bytes came, timeout_ms passed or the port closed; returns the
  * count copied. -1 for an invalid handle, a null buffer or a negative length. */

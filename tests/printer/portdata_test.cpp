@@ -57,6 +57,75 @@ TEST(PortData, ReadsWhatThePrinterSent)
     EXPECT_EQ(ToHex(s.printer.Received()), "68 69");
 }
 
+// A reply may end in 03 (a paper-sensor status byte, say), which could begin a
+// package: it is read up to that 03 though the printer sends nothing more.
+TEST(PortData, ReplyEndingIn03IsReadAlone)
+{
+    SimHandle s;
+    ASSERT_TRUE(s.Open(Road::Tcp));
+    unsigned char buffer[64] = {};
+    s.printer.SendRaw(HexBytes("41 42 43 03"));
+    EXPECT_EQ(ZK_Port_ReadUntilByte(s.handle, buffer, sizeof buffer, 2000, 0x03), 4);
+    EXPECT_EQ(ToHex(buffer, 4), "41 42 43 03");
+}
+
+// Bytes that came before the ring was emptied are never read after it, not even a
+// 03 held back as a package's possible start: soon after it or later, the next reply
+// is the printer's own.
+TEST(PortData, ByteHeldBeforeAnEmptyingStartsNoReply)
+{
+    for (int pauseMs : {20, 500}) {
+        SCOPED_TRACE(pauseMs);
+        SimHandle s;
+        ASSERT_TRUE(s.Open(Road::Tcp));
+        unsigned char buffer[16] = {};
+        s.printer.SendRaw(HexBytes("41 42 43 03"));
+        ASSERT_EQ(ZK_Port_Read(s.handle, buffer, 3, 1000), 3);
+        std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+        EXPECT_EQ(ZK_Pos_QueryRTStatus(s.handle, 2000), 0x12121212u);
+
+        s.printer.SendRaw(HexBytes("41 42 43 03"));
+        ASSERT_EQ(ZK_Port_Read(s.handle, buffer, 3, 1000), 3);
+        std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+        EXPECT_EQ(ZK_Port_SkipAvailable(s.handle), 1);
+        s.printer.SendRaw(HexBytes("58 59"));
+        EXPECT_EQ(ZK_Port_Read(s.handle, buffer, sizeof buffer, 500), 2);
+        EXPECT_EQ(ToHex(buffer, 2), "58 59");
+    }
+}
+
+// Plain data after a false package header (a header that checks, with the longest
+// data length), sent as a fast printer sends it: a reader that keeps up gets every
+// byte in order.
+TEST(PortData, FalseHeaderThenLongStreamReadAsItFills)
+{
+    SimHandle s;
+    ASSERT_TRUE(s.Open(Road::Tcp));
+    Bytes stream = HexBytes("41 42 03 FE 2C 00 00 01 00 00 FF FF D0 00");
+    for (size_t i = 0; i < 70000; ++i)
+        stream.push_back(uint8_t('a' + i % 26));
+    // 1 KiB every 2 ms, each piece on the line before the next is queued.
+    std::thread printer([&] {
+        for (size_t at = 0; at < stream.size(); at += 1024) {
+            const size_t end = std::min(at + 1024, stream.size());
+            s.printer.SendRaw(Bytes(stream.begin() + long(at), stream.begin() + long(end)));
+            WaitUntil([&] { return s.printer.Sent().size() >= end; });
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    Bytes read;
+    unsigned char buffer[4096];
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (read.size() < stream.size() && std::chrono::steady_clock::now() < end) {
+        const int n = ZK_Port_Read(s.handle, buffer, sizeof buffer, 100);
+        ASSERT_GE(n, 0);
+        read.insert(read.end(), buffer, buffer + n);
+    }
+    printer.join();
+    ASSERT_EQ(read.size(), stream.size());
+    EXPECT_TRUE(read == stream);
+}
+
 // A printer that reports by itself is alive while its last report is recent:
 // 8 s over TCP, 6 s on a serial line.
 TEST(PortData, ConnectionValidByReportAge)

@@ -1,5 +1,6 @@
 // The receive path of a handle: status packets, protocol packages, plain data and
 // the events, whatever the chunking of the stream.
+#include "fakeclock.h"
 #include "handleregistry.h"
 #include "hexbytes.h"
 #include "packetbytes.h"
@@ -16,8 +17,10 @@
 
 namespace {
 
-// A registered handle, released (and so destroyed) at the end.
+// A registered handle, released (and so destroyed) at the end. Time stands still
+// unless the test moves it.
 struct LiveHandle {
+    FakeClock clock;
     PortHandle* h = new PortHandle;
     // The value the receive path and the exports take.
     void* const handle = HandleRegistry::Instance().Register(h);
@@ -26,7 +29,6 @@ struct LiveHandle {
     Bytes Ring()
     {
         Bytes out;
-        std::lock_guard<std::mutex> lock(h->dataRingMutex);
         unsigned char c;
         while (h->dataRing.Pop(&c))
             out.push_back(c);
@@ -191,6 +193,16 @@ TEST(ReceiveDispatcher, SameOutcomeWholeAndByteByByte)
     Bytes badData = ProtoBytes(0xFE, 46, 0, TextBytes("firmware"));
     badData.back() ^= 0x01;
     const Bytes otherCommand = ProtoBytes(0x01, 46, 0, TextBytes("abc"));
+    const Bytes otherThenText = HexBytes("41 42 03 10 2C 00 00 01 00 00 05 00 3B 62 68 65 6C 6C 6F 43 44");
+    ASSERT_EQ(ToHex(otherThenText), ToHex(Cat({TextBytes("AB"), ProtoBytes(0x10, 44, 256, TextBytes("hello")),
+                                               TextBytes("CD")})));
+    const Bytes otherSThenText = Cat({ProtoBytes(0x10, 44, 256, TextBytes("hellS")), TextBytes("CD12345")});
+    Bytes big(DataRing::kMaxHeld + 100);
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = uint8_t('a' + i % 26);
+    // Looked at byte by byte, past the hold.
+    big[DataRing::kMaxHeld + 50] = 0x53;
+    const Bytes bigReply = ProtoBytes(0xFE, 46, 256, big);
     Bytes badHeader = ProtoBytes(0xFE, 46, 0);
     badHeader[10] ^= 0x01;
     // A status packet's bytes XOR to 0, so from a 03 in its second byte on, it and the
@@ -234,6 +246,8 @@ TEST(ReceiveDispatcher, SameOutcomeWholeAndByteByByte)
         {"package whose data check fails", badData, ToHex(badData), "", ""},
         {"header that fails its check, then a package", Cat({badHeader, info}), ToHex(badHeader), "",
          "32/0:56 31 2E 32 33 "},
+        {"header that fails its check, a package beginning inside it", Cat({HexBytes("03 FE 41"), info}), "03 FE 41",
+         "", "32/0:56 31 2E 32 33 "},
         // Bytes of a status packet start no package: the packet after it still counts.
         {"handshake answer 03xx, then a status packet",
          Cat({StatusBytes("53 03 21 08 CB 00 01"), healthy, TextBytes("AB")}), "41 42", "status:0/0 ", ""},
@@ -241,9 +255,16 @@ TEST(ReceiveDispatcher, SameOutcomeWholeAndByteByByte)
          "printed:3 status:0/0 ", ""},
         {"03 FE inside a status packet, then a status packet",
          Cat({StatusBytes("53 03 FE 08 CB 00 01"), healthy, TextBytes("AB")}), "41 42", "status:0/0 ", ""},
-        // A command byte no package has: the bytes reach the ring as they come.
-        {"package of another command", otherCommand, ToHex(Bytes(otherCommand.begin(), otherCommand.end() - 1)), "",
-         "46/0:61 62 63 "},
+        // A command byte that no package of ours has: the frame is listed, and its
+        // bytes reach the ring as they come, the last one and an 'S' tail included.
+        {"package of another command", otherCommand, ToHex(otherCommand), "", "46/0:61 62 63 "},
+        {"package of another command, then text", otherThenText, ToHex(otherThenText), "", "44/256:68 65 6C 6C 6F "},
+        {"package of another command ending in 'S', then text", otherSThenText, ToHex(otherSThenText), "",
+         "44/256:68 65 6C 6C 53 "},
+        // More than the hold takes: the package's bytes go to the ring as they come,
+        // and the package still counts.
+        {"package larger than the hold, then text", Cat({bigReply, TextBytes("XYZ")}),
+         ToHex(Cat({bigReply, TextBytes("XYZ")})), "", "46/256:" + ToHex(big) + " "},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -282,18 +303,96 @@ TEST(ReceiveDispatcher, TrailingSHeldUntilEightBytes)
     EXPECT_EQ(ToHex(live.Ring()), ToHex(TextBytes("S1234567")));
 }
 
-// Positions of received bytes come round after 4 GiB: a package long gone must not
-// drop plain bytes that arrive at its positions again.
-TEST(ReceiveDispatcher, OldPackageDropsNothingWhenPositionsComeRound)
+// Bytes held because they could begin a package reach the ring once the package gap
+// passed, though nothing else comes; what comes after the gap starts afresh.
+TEST(ReceiveDispatcher, HeldBytesSettleAfterTheGapAlone)
+{
+    const Bytes header = HexBytes("03 FE 2C 00 00 01 00 00 04 00 D4 00");
+    ASSERT_EQ(ProtoHeaderCheck(header.data()), header[10]);
+    const struct {
+        const char* name;
+        Bytes stream;
+        const char* atOnce;
+        std::string afterGap;
+    } rows[] = {
+        {"a reply ending in 03", HexBytes("41 42 43 03"), "41 42 43", "03"},
+        {"a header and part of its data", Cat({TextBytes("A"), header, TextBytes("xy")}), "41",
+         ToHex(Cat({header, TextBytes("xy")}))},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        LiveHandle live;
+        OnPortReceived(row.stream.data(), int(row.stream.size()), live.handle);
+        EXPECT_EQ(ToHex(live.Ring()), row.atOnce);
+        FakeClock::AdvanceMs(DataRing::kPackageGapMs - 1);
+        EXPECT_EQ(live.h->dataRing.Count(), 0u);
+        FakeClock::AdvanceMs(1);
+        EXPECT_EQ(ToHex(live.Ring()), row.afterGap);
+        // Its first two bytes would complete the package of the second row.
+        const Bytes next = HexBytes("12 13 12 12");
+        OnPortReceived(next.data(), int(next.size()), live.handle);
+        EXPECT_EQ(ToHex(live.Ring()), "12 13 12 12");
+        EXPECT_EQ(live.h->receivedPackages.Count(), 0u);
+    }
+}
+
+// Emptying the ring drops every byte that came before, held ones and those the status
+// parser still keeps; a real package being read is still listed.
+TEST(ReceiveDispatcher, SkipDropsEveryByteThatCameBefore)
+{
+    const Bytes info = ProtoBytes(0xFE, 32, 0, TextBytes("V1.23"));
+    Bytes badData = ProtoBytes(0xFE, 46, 0, TextBytes("firmware"));
+    badData.back() ^= 0x01;
+    // Ten bytes of data to come.
+    const Bytes longHeader = HexBytes("03 FE 2C 00 00 01 00 00 0A 00 DA 00");
+    ASSERT_EQ(ProtoHeaderCheck(longHeader.data()), longHeader[10]);
+    const struct {
+        const char* name;
+        Bytes before, after;
+        std::string ring;
+        size_t packages;
+    } rows[] = {
+        {"a held 03", HexBytes("41 42 43 03"), HexBytes("12 12 12 12"), "12 12 12 12", 0},
+        {"an 'S' the status parser keeps", HexBytes("41 53 31"), TextBytes("234567"), ToHex(TextBytes("234567")), 0},
+        {"a real package half read", Bytes(info.begin(), info.begin() + 14), Bytes(info.begin() + 14, info.end()), "",
+         1},
+        {"an 'S' kept in a held package's data", Cat({longHeader, TextBytes("S1")}), TextBytes("xyzzzz"), "78 79 7A 7A 7A 7A",
+         0},
+        {"a package that fails its data check", Bytes(badData.begin(), badData.begin() + 15),
+         Bytes(badData.begin() + 15, badData.end()), ToHex(Bytes(badData.begin() + 15, badData.end())), 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        LiveHandle live;
+        OnPortReceived(row.before.data(), int(row.before.size()), live.handle);
+        ASSERT_EQ(ZK_Port_SkipAvailable(live.handle), 1);
+        OnPortReceived(row.after.data(), int(row.after.size()), live.handle);
+        FakeClock::AdvanceMs(DataRing::kPackageGapMs);
+        EXPECT_EQ(ToHex(live.Ring()), row.ring);
+        EXPECT_EQ(live.h->receivedPackages.Count(), row.packages);
+    }
+}
+
+// Plain data after a false package header: a header that checks, with the longest
+// data length. A reader that keeps up gets every byte, in order.
+TEST(ReceiveDispatcher, FalseHeaderThenLongTextReadAsItFills)
 {
     LiveHandle live;
-    const Bytes info = ProtoBytes(0xFE, 32, 0, TextBytes("V1.23"));
-    OnPortReceived(info.data(), int(info.size()), live.handle);
-    EXPECT_EQ(live.h->receivedPackages.Count(), 1u);
-    live.h->receivedPosition -= uint32_t(info.size());
-    const Bytes text = TextBytes("XYZ");
-    OnPortReceived(text.data(), int(text.size()), live.handle);
-    EXPECT_EQ(ToHex(live.Ring()), "58 59 5A");
+    Bytes stream = HexBytes("41 42 03 FE 2C 00 00 01 00 00 FF FF D0 00");
+    ASSERT_EQ(ProtoHeaderCheck(stream.data() + 2), stream[12]);
+    for (size_t i = 0; i < 70000; ++i)
+        stream.push_back(uint8_t('a' + i % 26));
+    Bytes read;
+    for (size_t at = 0; at < stream.size(); at += 1000) {
+        OnPortReceived(stream.data() + at, int(std::min<size_t>(1000, stream.size() - at)), live.handle);
+        const Bytes got = live.Ring();
+        read.insert(read.end(), got.begin(), got.end());
+    }
+    FakeClock::AdvanceMs(DataRing::kPackageGapMs);
+    const Bytes got = live.Ring();
+    read.insert(read.end(), got.begin(), got.end());
+    ASSERT_EQ(read.size(), stream.size());
+    EXPECT_TRUE(read == stream);
 }
 
 TEST(ReceiveDispatcher, DeviceInformationClearedBeforeEachCopy)
@@ -328,12 +427,9 @@ TEST(ReceiveDispatcher, FullRingDropsUntilRead)
     LiveHandle live;
     Bytes fill(ByteRing::kSize + 100, 'x');
     OnPortReceived(fill.data(), int(fill.size()), live.handle);
-    {
-        std::lock_guard<std::mutex> lock(live.h->dataRingMutex);
-        EXPECT_EQ(live.h->dataRing.Count(), ByteRing::kSize - 1);
-        unsigned char c;
-        live.h->dataRing.Pop(&c);
-    }
+    EXPECT_EQ(live.h->dataRing.Count(), ByteRing::kSize - 1);
+    unsigned char c;
+    live.h->dataRing.Pop(&c);
     Bytes more = TextBytes("yz");
     OnPortReceived(more.data(), int(more.size()), live.handle);
     Bytes ring = live.Ring();

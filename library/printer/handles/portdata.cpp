@@ -13,7 +13,6 @@ int PortAvailable(void* handle)
     HandleReference ref(handle);
     if (!ref)
         return -1;
-    std::lock_guard<std::mutex> lock(ref->dataRingMutex);
     return int(ref->dataRing.Count());
 }
 
@@ -22,7 +21,6 @@ bool PortSkipAvailable(void* handle)
     HandleReference ref(handle);
     if (!ref)
         return false;
-    std::lock_guard<std::mutex> lock(ref->dataRingMutex);
     ref->dataRing.Clear();
     return true;
 }
@@ -39,13 +37,8 @@ int PortReadRing(void* handle, unsigned char* buffer, int length, unsigned timeo
         if (!h.currentIO || !h.currentIO->IsOpened() || count >= length)
             break;
         unsigned char c;
-        bool got;
-        {
-            // One byte per lock, so a reader never holds up reception for long.
-            std::lock_guard<std::mutex> lock(h.dataRingMutex);
-            got = h.dataRing.Pop(&c);
-        }
-        if (got) {
+        // One byte per lock, so a reader never holds up reception for long.
+        if (h.dataRing.Pop(&c)) {
             buffer[count++] = c;
             if (endByte >= 0 && c == static_cast<unsigned char>(endByte))
                 break;

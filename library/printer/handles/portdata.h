@@ -5,7 +5,8 @@
 
 // Bytes waiting in the data ring; -1 for a handle that is not live.
 int PortAvailable(void* handle);
-// Drops everything unread; false for a handle that is not live.
+// Drops everything unread and every byte received so far that is still held back;
+// false for a handle that is not live.
 bool PortSkipAvailable(void* handle);
 // Copies bytes from the ring until the buffer is full, endByte came (when endByte
 // is 0..255; it is stored), timeoutMs passed or the port closed. The count copied;

@@ -3,7 +3,7 @@
 // transport (exactly one of them open), the port's record, what the printer
 // reported, the device challenge and the command writers. It lives from a
 // successful open until its last registry reference is released.
-#include "bytering.h"
+#include "dataring.h"
 #include "poslayoutstate.h"
 #include "protopackage.h"
 #include "receivedpackagelist.h"
@@ -114,9 +114,8 @@ public:
     StatusPacketParser statusParser;
 
     std::mutex statusMutex;
-    // Received bytes that are not part of a status packet.
-    ByteRing dataRing;
-    std::mutex dataRingMutex;
+    // Received bytes that are not part of a status packet nor of a package.
+    DataRing dataRing;
 
     std::atomic<bool> protoWorkEnabled{false};
 
@@ -129,24 +128,23 @@ public:
     std::mutex packageMutex;
     // Receive thread only; both checks on except for handles that accept any frame.
     ProtoPackageParser packageParser;
-    // When the last byte reached packageParser (receive thread only), and the request
-    // of a new exchange to drop a half-read package.
-    uint64_t lastPackageByteMs = 0;
+    // The request of a new exchange to drop a half-read package.
     std::atomic<bool> packageParserResync{false};
-    // Bytes bound for dataRing while they may still be part of the package being
-    // read (receive thread only): a package's bytes never reach the ring.
-    struct HeldByte {
-        uint32_t position;
-        unsigned char byte;
-    };
-    std::vector<HeldByte> heldRingBytes;
-    // Position of the next received byte (receive thread only).
-    uint32_t receivedPosition = 0;
-    // The last completed package, by the position of its last byte and its length
-    // (receive thread only): its bytes that the status parser releases later, as
-    // plain data, are dropped too. 0 once none can come.
-    uint32_t packageEnd = 0;
-    uint32_t packageLength = 0;
+    // What the receive dispatcher knows of packages, by byte positions (receive thread
+    // only). A package of a reply's command has its bytes held back from dataRing
+    // until it is judged; the last completed one drops its bytes that the status
+    // parser releases later.
+    struct PackageTrack {
+        bool reading = false; // a package that can still be real is being read
+        uint64_t start = 0;   // its first byte
+        bool held = false;    // its bytes are held back
+        bool holding = false; // bytes may be held
+        // A package whose bytes no longer fit the hold: they go to the ring as they come.
+        uint64_t unheldStart = UINT64_MAX;
+        bool done = false; // a package completed
+        uint64_t doneFirst = 0, doneLast = 0;
+        bool doneHeld = false;
+    } packageTrack;
     ReceivedPackageList receivedPackages{packageMutex};
 
     // 1 when the printer is expected to send status reports by itself.

@@ -26,17 +26,9 @@ void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)
 
 bool IsOpen(PortHandle& h) { return h.currentIO && h.currentIO->IsOpened(); }
 
-void EmptyRing(PortHandle& h)
-{
-    std::lock_guard<std::mutex> lock(h.dataRingMutex);
-    h.dataRing.Clear();
-}
+void EmptyRing(PortHandle& h) { h.dataRing.Clear(); }
 
-uint32_t RingCount(PortHandle& h)
-{
-    std::lock_guard<std::mutex> lock(h.dataRingMutex);
-    return h.dataRing.Count();
-}
+uint32_t RingCount(PortHandle& h) { return h.dataRing.Count(); }
 
 uint64_t ErrorBits(PortHandle& h)
 {

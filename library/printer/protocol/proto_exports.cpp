@@ -278,10 +278,7 @@ extern "C" ZK_API int ZK_Proto_StopAtBootBySenda(void* handle)
         if (!ref || !ref->protoWorkEnabled.load())
             return 0;
         PortHandle& h = *ref.get();
-        {
-            std::lock_guard<std::mutex> lock(h.dataRingMutex);
-            h.dataRing.Clear();
-        }
+        h.dataRing.Clear();
         const unsigned char a = 'a';
         while (h.currentIO && h.currentIO->IsOpened() && h.protoWorkEnabled.load()) {
             if (ZK_Port_Available(handle) > 0) {

@@ -1,6 +1,5 @@
 #include "receivedispatcher.h"
 
-#include "clock.h"
 #include "eventlist.h"
 #include "handleregistry.h"
 #include "nowms.h"
@@ -10,8 +9,6 @@
 #include <new>
 
 namespace {
-
-constexpr uint64_t kPackageGapMs = 200;
 
 void ApplyAndFire(PortHandle& h, void* handle, const StatusPacket& packet)
 {
@@ -70,94 +67,82 @@ void QueuePackage(PortHandle& h)
 
 namespace {
 
-// A half-read package is dropped when it can no longer be real: at a datagram
-// boundary (a datagram carries whole packages), when a new exchange starts, and after
-// a silence inside it. Otherwise one stray 03 would swallow the replies that follow.
-void ResyncPackageParser(PortHandle& h, uint64_t now)
-{
-    const bool resync = h.packageParserResync.exchange(false);
-    if (h.packageParser.headerCount == 0)
-        return;
-    if (resync || h.portConfiguration.IsType(PortType::UDP) || now - h.lastPackageByteMs >= kPackageGapMs)
-        h.packageParser.Reset();
-}
+using PackageTrack = PortHandle::PackageTrack;
 
-} // namespace
-
-namespace {
-
-// How many of the last bytes the parser holds as a package that can still be real:
-// a 03 alone, or a header whose command byte is a package's.
-uint32_t PackageCandidateLength(const ProtoPackageParser& p)
+// Where the package the parser is reading began, when its bytes are to be held back
+// (a 03 alone, or a header whose command byte is a reply's or a request's) and they
+// still fit; false when there is none. `newest` is the position of the last byte fed.
+bool HeldPackageStart(const ProtoPackageParser& p, uint64_t newest, const PackageTrack& t, uint64_t* start)
 {
     if (p.headerCount == 0)
-        return 0;
+        return false;
     if (p.headerCount >= 2 && p.header[1] != kProtoCommandReply && p.header[1] != kProtoCommandRequest)
-        return 0;
-    return p.headerCount < kProtoHeaderSize ? uint32_t(p.headerCount) : uint32_t(kProtoHeaderSize + p.dataCount);
+        return false;
+    const uint64_t length = p.headerCount < kProtoHeaderSize ? uint64_t(p.headerCount)
+                                                              : uint64_t(kProtoHeaderSize) + uint64_t(p.dataCount);
+    *start = newest + 1 - length;
+    return *start != t.unheldStart;
 }
 
-bool InLastBytes(uint32_t position, uint32_t newest, uint32_t length)
+// After a byte reached the package parser: held bytes that no package holds any more
+// go to the ring.
+void FollowPackage(PortHandle& h, uint64_t newest)
 {
-    return uint32_t(newest - position) < length;
-}
-
-// Bytes bound for the data ring, pushed under one lock per chunk (and before each
-// status event, whose callback may read the ring) instead of one per byte.
-class RingBatch {
-public:
-    explicit RingBatch(PortHandle& h) : h(h) {}
-    ~RingBatch() { Flush(); }
-    RingBatch(const RingBatch&) = delete;
-    RingBatch& operator=(const RingBatch&) = delete;
-
-    void Add(unsigned char c)
-    {
-        if (count == sizeof bytes)
-            Flush();
-        bytes[count++] = c;
+    PackageTrack& t = h.packageTrack;
+    uint64_t start = 0;
+    const bool held = HeldPackageStart(h.packageParser, newest, t, &start);
+    if (t.holding) {
+        if (!held) {
+            h.dataRing.ReleaseHeld();
+            t.holding = false;
+        } else if (start != t.start) {
+            h.dataRing.ReleaseHeldBefore(start);
+        }
     }
-    void Flush()
-    {
-        if (count == 0)
-            return;
-        std::lock_guard<std::mutex> lock(h.dataRingMutex);
-        h.dataRing.Push(bytes, uint32_t(count)); // a full ring drops the rest
-        count = 0;
-    }
-
-private:
-    PortHandle& h;
-    unsigned char bytes[1024];
-    size_t count = 0;
-};
-
-// Held bytes go to the ring in order, except those of the last completed package,
-// which are dropped; they stop at the first byte of the package still being read.
-void SettleHeldBytes(PortHandle& h, RingBatch& ring, uint32_t newest)
-{
-    const uint32_t reading = PackageCandidateLength(h.packageParser);
-    auto& bytes = h.heldRingBytes;
-    size_t settled = 0;
-    for (; settled < bytes.size() && !InLastBytes(bytes[settled].position, newest, reading); ++settled)
-        if (!InLastBytes(bytes[settled].position, h.packageEnd, h.packageLength))
-            ring.Add(bytes[settled].byte);
-    if (settled > 0)
-        bytes.erase(bytes.begin(), bytes.begin() + long(settled));
-    // The status parser holds only the last few bytes: once none of them is the
-    // package's, no byte of it can come.
-    if (uint32_t(newest - h.packageEnd) >= uint32_t(h.statusParser.count))
-        h.packageLength = 0;
+    t.start = start;
+    t.held = held;
 }
 
-// Inside a package that can still be real, once its command byte is known, the
-// bytes before the next 'S' need no byte-wise look up to the last of its header or
-// of its data: the status parser releases them, the package keeps them, and none
-// reaches the ring before the package is judged. Returns how many of the n bytes
-// were taken so.
-int TakePackageRun(PortHandle& h, const unsigned char* data, int n)
+// The package is gone (a silence, a new exchange, the end of a datagram).
+void DropPackage(PortHandle& h)
 {
-    if (h.packageParser.headerCount < 2 || PackageCandidateLength(h.packageParser) == 0)
+    h.packageParser.Reset();
+    h.dataRing.ReleaseHeld();
+    h.packageTrack.holding = false;
+    h.packageTrack.held = false;
+}
+
+void HoldBytes(PortHandle& h, uint64_t position, const unsigned char* bytes, int n)
+{
+    PackageTrack& t = h.packageTrack;
+    if (h.dataRing.Hold(position, bytes, n)) {
+        t.holding = true;
+    } else {
+        t.unheldStart = t.start;
+        t.held = false;
+        t.holding = false;
+    }
+}
+
+// A byte the status parser let go, as plain data.
+void RouteReleased(PortHandle& h, uint64_t position, unsigned char c)
+{
+    const PackageTrack& t = h.packageTrack;
+    if (t.done && t.doneHeld && position >= t.doneFirst && position <= t.doneLast)
+        return;
+    if (t.held && position >= t.start)
+        HoldBytes(h, position, &c, 1);
+    else
+        h.dataRing.Add(position, c);
+}
+
+// Inside a package whose command byte is known, the bytes before the next 'S' need no
+// byte-wise look up to the last of its header or of its data: the status parser
+// releases them and the package keeps them; they are held with the package or go to
+// the ring as they come. Returns how many of the n bytes were taken so.
+int TakePackageRun(PortHandle& h, uint64_t position, const unsigned char* data, int n)
+{
+    if (h.packageParser.headerCount < 2)
         return 0;
     StatusPacketParser probe = h.statusParser;
     int run = ReleaseStatusRun(probe, data, n);
@@ -165,12 +150,11 @@ int TakePackageRun(PortHandle& h, const unsigned char* data, int n)
     if (run == 0)
         return 0;
     h.statusParser = probe;
-    const uint32_t first = h.receivedPosition;
-    h.receivedPosition += uint32_t(run);
-    try {
+    if (h.packageTrack.held) {
+        HoldBytes(h, position, data, run);
+    } else {
         for (int k = 0; k < run; ++k)
-            h.heldRingBytes.push_back({first + uint32_t(k), data[k]});
-    } catch (const std::bad_alloc&) {
+            h.dataRing.Add(position + uint64_t(k), data[k]);
     }
     return run;
 }
@@ -183,36 +167,33 @@ void OnPortReceived(const unsigned char* data, int count, void* user)
     if (!ref || !data || count <= 0)
         return;
     PortHandle& h = *ref.get();
-    RingBatch ring(h);
-    const uint64_t now = MonotonicMs();
-    ResyncPackageParser(h, now);
-    if (h.packageParser.headerCount == 0 && !h.heldRingBytes.empty())
-        SettleHeldBytes(h, ring, h.receivedPosition - 1);
-    h.lastPackageByteMs = now;
+    PackageTrack& t = h.packageTrack;
+    const bool datagram = h.portConfiguration.IsType(PortType::UDP);
+    const DataRing::Chunk chunk = h.dataRing.BeginChunk(count);
+    // A half-read package is dropped when it can no longer be real: at a datagram
+    // boundary (a datagram carries whole packages), when a new exchange starts, and
+    // after a silence inside it. Otherwise one stray 03 would swallow the replies
+    // that follow.
+    if (h.packageParserResync.exchange(false) || datagram || chunk.afterGap)
+        DropPackage(h);
     for (int i = 0; i < count; ++i) {
-        if (int run = TakePackageRun(h, data + i, count - i)) {
+        const uint64_t position = chunk.first + uint64_t(i);
+        if (int run = TakePackageRun(h, position, data + i, count - i)) {
             i += run - 1;
             continue;
         }
         const unsigned char c = data[i];
-        const uint32_t position = h.receivedPosition++;
         StatusPacket packet;
         unsigned char released[kStatusPacketSize];
         int n = 0;
         const bool statusPacket = ParseStatusPacket(h.statusParser, c, &packet, released, &n);
         if (statusPacket) {
-            ring.Flush();
+            h.dataRing.Flush();
             ApplyAndFire(h, user, packet);
         }
-        // The released bytes are the ones just before those the status parser keeps.
-        const uint32_t firstReleased = position - uint32_t(h.statusParser.count) - uint32_t(n) + 1;
-        try {
-            for (int k = 0; k < n; ++k)
-                h.heldRingBytes.push_back({firstReleased + uint32_t(k), released[k]});
-        } catch (const std::bad_alloc&) {
-        }
+        const uint64_t packetFirst = position - (kStatusPacketSize - 1);
         if (statusPacket && h.packageParser.headerCount < kStatusPacketSize &&
-            !InLastBytes(position - (kStatusPacketSize - 1), h.packageEnd, h.packageLength)) {
+            !(t.done && packetFirst >= t.doneFirst && packetFirst <= t.doneLast)) {
             // A header that began inside the packet just applied is no package: those
             // bytes were a status report. Left to run, a 03 among them can check as a
             // header, as a packet's bytes XOR to 0 (with the zeros a healthy status
@@ -221,11 +202,17 @@ void OnPortReceived(const unsigned char* data, int count, void* user)
             // among a package's bytes: then the header after that package is its own.
             h.packageParser.Reset();
         } else if (ParseProtoPackage(h.packageParser, c)) {
-            // Only the ring loses the package's bytes. The status parser may still hold
-            // some of its last bytes: they can begin a status packet that checks, which
-            // counts as any other; what it releases of them is dropped.
-            h.packageEnd = position;
-            h.packageLength = uint32_t(kProtoHeaderSize) + h.packageParser.DataLength();
+            // Only the ring loses a held package's bytes. The status parser may still
+            // hold some of its last bytes: they can begin a status packet that checks,
+            // which counts as any other; what it releases of them is dropped.
+            t.done = true;
+            t.doneLast = position;
+            t.doneFirst = position + 1 - (uint64_t(kProtoHeaderSize) + h.packageParser.DataLength());
+            t.doneHeld = t.held && t.start == t.doneFirst;
+            if (t.doneHeld) {
+                h.dataRing.DropHeld();
+                t.holding = false;
+            }
             try {
                 QueuePackage(h);
             } catch (const std::bad_alloc&) {
@@ -233,14 +220,15 @@ void OnPortReceived(const unsigned char* data, int count, void* user)
                 h.packageParser.Reset();
             }
         }
-        SettleHeldBytes(h, ring, position);
+        FollowPackage(h, position);
+        // The released bytes are the ones just before those the status parser keeps.
+        const uint64_t firstReleased = position + 1 - uint64_t(h.statusParser.count) - uint64_t(n);
+        for (int k = 0; k < n; ++k)
+            RouteReleased(h, firstReleased + uint64_t(k), released[k]);
     }
-    // A datagram carries whole packages: what it left unfinished is no package.
-    if (h.portConfiguration.IsType(PortType::UDP) && h.packageParser.headerCount != 0) {
-        h.packageParser.Reset();
-        SettleHeldBytes(h, ring, h.receivedPosition - 1);
-    }
-    ring.Flush();
+    if (datagram && h.packageParser.headerCount != 0)
+        DropPackage(h);
+    h.dataRing.EndChunk();
     FirePortReceivedEvent(user, data, count);
 }
 
