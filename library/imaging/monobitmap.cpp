@@ -1,11 +1,17 @@
 #include "monobitmap.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // Bit-exact results: keep the expressions and their order as they are, and build
 // this folder with -ffp-contract=off (no fused multiply-add).
@@ -66,11 +72,6 @@ unsigned char* ZeroedBlock(int64_t size)
     return static_cast<unsigned char*>(calloc(size_t(size), 1));
 }
 
-inline void SetDot(unsigned char* bits, int bytesPerRow, int x, int y)
-{
-    bits[size_t(y) * size_t(bytesPerRow) + size_t(x / 8)] |= static_cast<unsigned char>(0x80u >> (x % 8));
-}
-
 // Cubic convolution kernel with a = -1.
 inline double Cubic(double d)
 {
@@ -120,8 +121,34 @@ inline unsigned char ClampChannel(double sum)
     return static_cast<unsigned char>(int(v));
 }
 
+// The grey formula's products, one table a channel: 0.299 x R and so on are the same
+// doubles the formula makes, added in its order, so the sums are the formula's to the bit.
+struct GreyTables {
+    double red[256], green[256], blue[256];
+    unsigned char ofGrey[256];  // a grey sample v as the colour (v, v, v)
+};
+
+const GreyTables& Greys()
+{
+    static const GreyTables tables = [] {
+        GreyTables t;
+        for (unsigned v = 0; v < 256; ++v) {
+            t.red[v] = 0.299 * v;
+            t.green[v] = 0.587 * v;
+            t.blue[v] = 0.114 * v;
+        }
+        for (unsigned v = 0; v < 256; ++v)
+            t.ofGrey[v] = static_cast<unsigned char>(int(t.red[v] + t.green[v] + t.blue[v]));
+        return t;
+    }();
+    return tables;
+}
+
 // 0.299 R + 0.587 G + 0.114 B, truncated.
-inline int GreyOf(unsigned r, unsigned g, unsigned b) { return int(0.299 * r + 0.587 * g + 0.114 * b); }
+inline int GreyOf(const GreyTables& t, unsigned r, unsigned g, unsigned b)
+{
+    return int(t.red[r] + t.green[g] + t.blue[b]);
+}
 
 // The grey value laid over white by the pixel's alpha.
 inline unsigned char OverWhite(int grey, unsigned alpha)
@@ -131,70 +158,338 @@ inline unsigned char OverWhite(int grey, unsigned alpha)
     return static_cast<unsigned char>(int(g0 * (1 - t) + 255 * t + 0.5));
 }
 
-void OrderedDither(const unsigned char* gray, int width, int height, int64_t stride, unsigned char* bits, int bpr)
+// How the dots of a row become grey: the caller formats 3-9 and the grey samples of a
+// decoded picture, which stand for colours.
+enum class Layout { GRAY8, RGB, BGR, ARGB, RGBA, ABGR, BGRA, GREY_SAMPLE, GREY_SAMPLE_ALPHA };
+
+template <Layout L>
+inline int GreyAt(const GreyTables& t, const unsigned char* row, int x)
 {
-    for (int y = 0; y < height; ++y) {
-        const unsigned char* row = gray + y * stride;
-        const unsigned char* thresholds = kDitherMatrix[y % 16];
-        unsigned char* out = bits + size_t(y) * size_t(bpr);
-        for (int x = 0; x < width; ++x)
-            if (row[x] <= thresholds[x % 16])
-                out[x / 8] |= static_cast<unsigned char>(0x80u >> (x % 8));
+    const unsigned char* p = row + size_t(x) * (L == Layout::GRAY8 || L == Layout::GREY_SAMPLE ? 1
+                                                  : L == Layout::GREY_SAMPLE_ALPHA               ? 2
+                                                  : L == Layout::RGB || L == Layout::BGR         ? 3
+                                                                                                 : 4);
+    switch (L) {
+    case Layout::GRAY8:
+        return p[0];
+    case Layout::RGB:
+        return GreyOf(t, p[0], p[1], p[2]);
+    case Layout::BGR:
+        return GreyOf(t, p[2], p[1], p[0]);
+    case Layout::ARGB:
+        return OverWhite(GreyOf(t, p[1], p[2], p[3]), p[0]);
+    case Layout::RGBA:
+        return OverWhite(GreyOf(t, p[0], p[1], p[2]), p[3]);
+    case Layout::ABGR:
+        return OverWhite(GreyOf(t, p[3], p[2], p[1]), p[0]);
+    case Layout::BGRA:
+        return OverWhite(GreyOf(t, p[2], p[1], p[0]), p[3]);
+    case Layout::GREY_SAMPLE:
+        return t.ofGrey[p[0]];
+    case Layout::GREY_SAMPLE_ALPHA:
+        return OverWhite(t.ofGrey[p[0]], p[1]);
     }
+    return 0;
+}
+
+// f called with the layout as a compile-time constant, so each gets its own loops.
+template <class F>
+void WithLayout(Layout layout, F f)
+{
+    switch (layout) {
+    case Layout::GRAY8:
+        return f(std::integral_constant<Layout, Layout::GRAY8>());
+    case Layout::RGB:
+        return f(std::integral_constant<Layout, Layout::RGB>());
+    case Layout::BGR:
+        return f(std::integral_constant<Layout, Layout::BGR>());
+    case Layout::ARGB:
+        return f(std::integral_constant<Layout, Layout::ARGB>());
+    case Layout::RGBA:
+        return f(std::integral_constant<Layout, Layout::RGBA>());
+    case Layout::ABGR:
+        return f(std::integral_constant<Layout, Layout::ABGR>());
+    case Layout::BGRA:
+        return f(std::integral_constant<Layout, Layout::BGRA>());
+    case Layout::GREY_SAMPLE:
+        return f(std::integral_constant<Layout, Layout::GREY_SAMPLE>());
+    case Layout::GREY_SAMPLE_ALPHA:
+        return f(std::integral_constant<Layout, Layout::GREY_SAMPLE_ALPHA>());
+    }
+}
+
+Layout LayoutOf(ImagePixelsFormat format)
+{
+    switch (format) {
+    case ImagePixelsFormat::RGB:
+        return Layout::RGB;
+    case ImagePixelsFormat::BGR:
+        return Layout::BGR;
+    case ImagePixelsFormat::ARGB:
+        return Layout::ARGB;
+    case ImagePixelsFormat::RGBA:
+        return Layout::RGBA;
+    case ImagePixelsFormat::ABGR:
+        return Layout::ABGR;
+    case ImagePixelsFormat::BGRA:
+        return Layout::BGRA;
+    default:
+        return Layout::GRAY8;
+    }
+}
+
+Layout LayoutOfDecoded(int channels)
+{
+    static const Layout kLayouts[4] = {Layout::GREY_SAMPLE, Layout::GREY_SAMPLE_ALPHA, Layout::RGB, Layout::RGBA};
+    return kLayouts[channels - 1];
+}
+
+bool DecodedChannelsValid(int channels) { return channels >= 1 && channels <= 4; }
+
+// Rows of pixels (each at the stride) to a grey image of width x height.
+unsigned char* GreyImage(const unsigned char* pixels, int width, int height, int64_t stride, Layout layout)
+{
+    unsigned char* gray = ZeroedBlock(int64_t(width) * height);
+    if (!gray)
+        return nullptr;
+    const GreyTables& t = Greys();
+    WithLayout(layout, [&](auto l) {
+        constexpr Layout L = decltype(l)::value;
+        for (int y = 0; y < height; ++y) {
+            const unsigned char* row = pixels + y * stride;
+            unsigned char* out = gray + size_t(y) * size_t(width);
+            if (L == Layout::GRAY8) {
+                memcpy(out, row, size_t(width));
+                continue;
+            }
+            for (int x = 0; x < width; ++x)
+                out[x] = static_cast<unsigned char>(GreyAt<L>(t, row, x));
+        }
+    });
+    return gray;
+}
+
+// Width dots of a row, eight a byte, black where black(x) says.
+template <class Black>
+inline void PackRow(int width, unsigned char* out, Black black)
+{
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        unsigned byte = 0;
+        for (int k = 0; k < 8; ++k)
+            byte = byte << 1 | (black(x + k) ? 1u : 0u);
+        out[x / 8] = static_cast<unsigned char>(byte);
+    }
+    for (; x < width; ++x)
+        if (black(x))
+            out[x / 8] |= static_cast<unsigned char>(0x80u >> (x % 8));
+}
+
+void OrderedDither(const unsigned char* pixels, int width, int height, int64_t stride, Layout layout,
+                   unsigned char* bits, int bpr)
+{
+    const GreyTables& t = Greys();
+    WithLayout(layout, [&](auto l) {
+        constexpr Layout L = decltype(l)::value;
+        for (int y = 0; y < height; ++y) {
+            const unsigned char* row = pixels + y * stride;
+            const unsigned char* thresholds = kDitherMatrix[y % 16];
+            PackRow(width, bits + size_t(y) * size_t(bpr),
+                    [&](int x) { return GreyAt<L>(t, row, x) <= thresholds[x % 16]; });
+        }
+    });
 }
 
 void MeanThreshold(const unsigned char* gray, int width, int height, int64_t stride, unsigned char* bits, int bpr)
 {
-    double sum = 0;
+    // Whole numbers: the sum is exact (at most 2^34), in whatever order it is made.
+    uint64_t sum = 0;
     for (int y = 0; y < height; ++y) {
         const unsigned char* row = gray + y * stride;
         for (int x = 0; x < width; ++x)
             sum += row[x];
     }
-    const double mean = sum / width / height;
+    const double mean = double(sum) / width / height;
+    bool black[256];
+    for (int v = 0; v < 256; ++v)
+        black[v] = v < mean;
     for (int y = 0; y < height; ++y) {
         const unsigned char* row = gray + y * stride;
-        for (int x = 0; x < width; ++x)
-            if (row[x] < mean)
-                SetDot(bits, bpr, x, y);
+        PackRow(width, bits + size_t(y) * size_t(bpr), [&](int x) { return black[row[x]]; });
     }
 }
 
-// Serpentine error diffusion over a 5-wide, 3-high neighbourhood (weights sum to 44).
-bool ErrorDiffusion(const unsigned char* gray, int width, int height, int64_t stride, unsigned char* bits, int bpr)
+// One row of serpentine error diffusion (ahead = +1 left to right, -1 right to left)
+// over a 5-wide, 3-high neighbourhood whose weights sum to 44, to the bit as the
+// whole-picture form that divides every share as it spreads it: each cell gets its
+// shares in the same order, and a share is error x weight / 44 made once a weight.
+// Only three divisions a dot: scaling by a power of two is exact (no share comes near
+// the subnormals), so error x 6 / 44 is twice error x 3 / 44 and error x 4 / 44 four
+// times error / 44. The dot set next is carried in a register: its last share, this
+// dot's error x 6 / 44, is the chain every dot waits for. The grey of the row two
+// below (after) is read here too, each dot before the first share reaches it, where it
+// costs nothing beside that chain. The rows carry two cells of margin each side, which
+// take the shares falling outside.
+template <int ahead, class Grey>
+void DiffuseRow(double* current, double* next, double* after, int width, Grey grey, bool lastRows,
+                unsigned char* out)
 {
-    std::unique_ptr<double[]> values(new (std::nothrow) double[size_t(width) * size_t(height)]);
-    if (!values)
+    int x = ahead > 0 ? 0 : width - 1;
+    if (!lastRows) {
+        after[x] = grey(x);
+        if (width > 1)
+            after[x + ahead] = grey(x + ahead);
+    }
+    double value = current[x];
+    for (int i = 0; i < width; ++i, x += ahead) {
+        if (!lastRows && i + 2 < width)
+            after[x + 2 * ahead] = grey(x + 2 * ahead);
+        const bool black = value < 128;
+        const double error = black ? value : value - 255;
+        const double e6 = error * 6 / 44, e1 = error * 1 / 44, e5 = error * 5 / 44;
+        const double e3 = e6 * 0.5, e4 = e1 * 4;
+        value = current[x + ahead] + e6;
+        current[x + 2 * ahead] += e4;
+        next[x - 2 * ahead] += e3;
+        next[x - ahead] += e5;
+        next[x] += e6;
+        next[x + ahead] += e5;
+        next[x + 2 * ahead] += e3;
+        after[x - 2 * ahead] += e1;
+        after[x - ahead] += e3;
+        after[x] += e4;
+        after[x + ahead] += e3;
+        after[x + 2 * ahead] += e1;
+        out[x / 8] |= static_cast<unsigned char>(unsigned(black) << (7 - x % 8));
+    }
+}
+
+// Serpentine error diffusion on a window of three rows of doubles: the one being set
+// and the two its error reaches.
+bool ErrorDiffusion(const unsigned char* pixels, int width, int height, int64_t stride, Layout layout,
+                    unsigned char* bits, int bpr)
+{
+    const size_t span = size_t(width) + 4;
+    std::unique_ptr<double[]> window(new (std::nothrow) double[3 * span]());
+    if (!window)
         return false;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            values[size_t(y) * size_t(width) + size_t(x)] = gray[y * stride + x];
-    struct Spread {
-        int dx, dy, weight;
-    };
-    static const Spread kSpread[] = {{1, 0, 6},  {2, 0, 4},  {-2, 1, 3}, {-1, 1, 5}, {0, 1, 6}, {1, 1, 5},
-                                     {2, 1, 3},  {-2, 2, 1}, {-1, 2, 3}, {0, 2, 4},  {1, 2, 3}, {2, 2, 1}};
-    for (int y = 0; y < height; ++y) {
-        const bool forward = y % 2 == 0;
-        const int ahead = forward ? 1 : -1;
-        for (int i = 0; i < width; ++i) {
-            const int x = forward ? i : width - 1 - i;
-            double& value = values[size_t(y) * size_t(width) + size_t(x)];
-            const double old = value;
-            const double quantised = old < 128 ? 0 : 255;
-            value = quantised;
-            const double error = old - quantised;
-            for (const Spread& s : kSpread) {
-                const int nx = x + s.dx * ahead, ny = y + s.dy;
-                if (nx < 0 || nx >= width || ny >= height)
-                    continue;
-                values[size_t(ny) * size_t(width) + size_t(nx)] += error * s.weight / 44;
+    const auto rowOf = [&](int y) { return window.get() + size_t(y % 3) * span + 2; };
+    const GreyTables& t = Greys();
+    WithLayout(layout, [&](auto l) {
+        constexpr Layout L = decltype(l)::value;
+        for (int y = 0; y < 2 && y < height; ++y) {
+            const unsigned char* row = pixels + y * stride;
+            for (int x = 0; x < width; ++x)
+                rowOf(y)[x] = GreyAt<L>(t, row, x);
+        }
+        for (int y = 0; y < height; ++y) {
+            // Row y + 2 takes the place of row y - 1, which is done; past the last row
+            // it only takes shares.
+            double* after = rowOf(y + 2);
+            const bool lastRows = y + 2 >= height;
+            std::fill(after - 2, after, 0.0);
+            std::fill(lastRows ? after : after + width, after + width + 2, 0.0);
+            const unsigned char* source = lastRows ? pixels : pixels + (y + 2) * stride;
+            const auto grey = [&](int x) { return double(GreyAt<L>(t, source, x)); };
+            unsigned char* out = bits + size_t(y) * size_t(bpr);
+            if (y % 2 == 0)
+                DiffuseRow<1>(rowOf(y), rowOf(y + 1), after, width, grey, lastRows, out);
+            else
+                DiffuseRow<-1>(rowOf(y), rowOf(y + 1), after, width, grey, lastRows, out);
+        }
+    });
+    return true;
+}
+
+// Rows of pixels binarised as BinarizeGray does their grey. The mean threshold needs
+// the mean before a dot is set, so it keeps the grey image; the others read each
+// pixel's grey as they set its dot.
+unsigned char* BinarizeRows(const unsigned char* pixels, int width, int height, int64_t stride, Layout layout,
+                            BinarizeMethod method, size_t* totalBytes, int* bytesPerRow)
+{
+    if (!MethodValid(method))
+        return nullptr;
+    const int bpr = int(MonoRowBytes(width));
+    const int64_t total = int64_t(bpr) * height;
+    if (bytesPerRow)
+        *bytesPerRow = bpr;
+    if (totalBytes)
+        *totalBytes = size_t(total);
+    unsigned char* bits = ZeroedBlock(total);
+    if (!bits)
+        return nullptr;
+    bool done = true;
+    switch (method) {
+    case BinarizeMethod::ORDERED_DITHER:
+        OrderedDither(pixels, width, height, stride, layout, bits, bpr);
+        break;
+    case BinarizeMethod::MEAN_THRESHOLD:
+        if (layout == Layout::GRAY8) {
+            MeanThreshold(pixels, width, height, stride, bits, bpr);
+        } else {
+            std::unique_ptr<unsigned char, void (*)(void*)> gray(GreyImage(pixels, width, height, stride, layout),
+                                                                  free);
+            done = gray != nullptr;
+            if (done)
+                MeanThreshold(gray.get(), width, height, width, bits, bpr);
+        }
+        break;
+    case BinarizeMethod::ERROR_DIFFUSION:
+        done = ErrorDiffusion(pixels, width, height, stride, layout, bits, bpr);
+        break;
+    }
+    if (!done) {
+        free(bits);
+        return nullptr;
+    }
+    return bits;
+}
+
+// The first channels samples of every dot of step bytes, resampled to target width x
+// height (stride target width x channels).
+unsigned char* Bicubic(int sourceWidth, int sourceHeight, const unsigned char* pixels, int step, int channels,
+                       int targetWidth, int targetHeight)
+{
+    if (!pixels || !SizesValid(sourceWidth, sourceHeight) || !SizesValid(targetWidth, targetHeight))
+        return nullptr;
+    unsigned char* out = ZeroedBlock(int64_t(targetWidth) * targetHeight * channels);
+    if (!out)
+        return nullptr;
+    std::vector<Taps> columns, rows;
+    try {
+        columns = TapsFor(targetWidth, sourceWidth);
+        rows = TapsFor(targetHeight, sourceHeight);
+    } catch (...) {
+        free(out);
+        return nullptr;
+    }
+    const size_t sourceStride = size_t(sourceWidth) * size_t(step);
+    unsigned char* dst = out;
+    for (int i = 0; i < targetHeight; ++i) {
+        const Taps& ry = rows[size_t(i)];
+        const unsigned char* line[4];
+        for (int k = 0; k < 4; ++k)
+            line[k] = pixels + size_t(ry.index[k]) * sourceStride;
+        for (int j = 0; j < targetWidth; ++j) {
+            const Taps& cx = columns[size_t(j)];
+            const size_t c0 = size_t(cx.index[0]) * size_t(step), c1 = size_t(cx.index[1]) * size_t(step),
+                         c2 = size_t(cx.index[2]) * size_t(step), c3 = size_t(cx.index[3]) * size_t(step);
+            for (int ch = 0; ch < channels; ++ch) {
+                double sum = 0;
+                for (int k = 0; k < 4; ++k) {
+                    const unsigned char* l = line[k];
+                    double across = 0;
+                    across += cx.weight[0] * l[c0 + size_t(ch)];
+                    across += cx.weight[1] * l[c1 + size_t(ch)];
+                    across += cx.weight[2] * l[c2 + size_t(ch)];
+                    across += cx.weight[3] * l[c3 + size_t(ch)];
+                    sum += ry.weight[k] * across;
+                }
+                *dst++ = ClampChannel(sum);
             }
-            if (value <= 127)
-                SetDot(bits, bpr, x, y);
         }
     }
-    return true;
+    return out;
 }
 
 bool Monochrome(ImagePixelsFormat format)
@@ -249,94 +544,51 @@ int64_t PixelsRowBytes(ImagePixelsFormat format, int width)
 unsigned char* ScaleRgbBicubic(int sourceWidth, int sourceHeight, const unsigned char* rgb, int targetWidth,
                                int targetHeight)
 {
-    if (!rgb || !SizesValid(sourceWidth, sourceHeight) || !SizesValid(targetWidth, targetHeight))
+    return Bicubic(sourceWidth, sourceHeight, rgb, 3, 3, targetWidth, targetHeight);
+}
+
+unsigned char* ScaleBicubic(int sourceWidth, int sourceHeight, const unsigned char* pixels, int step, int channels,
+                            int targetWidth, int targetHeight)
+{
+    if (channels < 1 || step < channels)
         return nullptr;
-    unsigned char* out = ZeroedBlock(int64_t(targetWidth) * targetHeight * 3);
-    if (!out)
-        return nullptr;
-    std::vector<Taps> columns, rows;
-    try {
-        columns = TapsFor(targetWidth, sourceWidth);
-        rows = TapsFor(targetHeight, sourceHeight);
-    } catch (...) {
-        free(out);
-        return nullptr;
-    }
-    const size_t sourceStride = size_t(sourceWidth) * 3;
-    unsigned char* dst = out;
-    for (int i = 0; i < targetHeight; ++i) {
-        const Taps& ry = rows[size_t(i)];
-        const unsigned char* line[4];
-        for (int k = 0; k < 4; ++k)
-            line[k] = rgb + size_t(ry.index[k]) * sourceStride;
-        for (int j = 0; j < targetWidth; ++j) {
-            const Taps& cx = columns[size_t(j)];
-            size_t c0 = size_t(cx.index[0]) * 3, c1 = size_t(cx.index[1]) * 3, c2 = size_t(cx.index[2]) * 3,
-                   c3 = size_t(cx.index[3]) * 3;
-            for (int ch = 0; ch < 3; ++ch) {
-                double sum = 0;
-                for (int k = 0; k < 4; ++k) {
-                    const unsigned char* l = line[k];
-                    double across = 0;
-                    across += cx.weight[0] * l[c0 + ch];
-                    across += cx.weight[1] * l[c1 + ch];
-                    across += cx.weight[2] * l[c2 + ch];
-                    across += cx.weight[3] * l[c3 + ch];
-                    sum += ry.weight[k] * across;
-                }
-                *dst++ = ClampChannel(sum);
-            }
-        }
-    }
-    return out;
+    return Bicubic(sourceWidth, sourceHeight, pixels, step, channels, targetWidth, targetHeight);
 }
 
 unsigned char* PixelsToGray(const void* pixels, int width, int height, int stride, ImagePixelsFormat format)
 {
     const int64_t rowBytes = PixelsRowBytes(format, width);
-    if (!pixels || !SizesValid(width, height) || format == ImagePixelsFormat::MONO_MSB ||
-        format == ImagePixelsFormat::MONO_LSB || rowBytes == 0 || stride < rowBytes)
+    if (!pixels || !SizesValid(width, height) || Monochrome(format) || rowBytes == 0 || stride < rowBytes)
         return nullptr;
-    unsigned char* gray = ZeroedBlock(int64_t(width) * height);
-    if (!gray)
+    return GreyImage(static_cast<const unsigned char*>(pixels), width, height, stride, LayoutOf(format));
+}
+
+unsigned char* DecodedToGray(const unsigned char* pixels, int width, int height, int channels)
+{
+    if (!pixels || !SizesValid(width, height) || !DecodedChannelsValid(channels))
         return nullptr;
-    const unsigned char* src = static_cast<const unsigned char*>(pixels);
-    for (int y = 0; y < height; ++y) {
-        const unsigned char* p = src + int64_t(y) * stride;
-        unsigned char* out = gray + size_t(y) * size_t(width);
-        switch (format) {
-        case ImagePixelsFormat::GRAY8:
-            memcpy(out, p, size_t(width));
-            break;
-        case ImagePixelsFormat::RGB:
-            for (int x = 0; x < width; ++x, p += 3)
-                out[x] = static_cast<unsigned char>(GreyOf(p[0], p[1], p[2]));
-            break;
-        case ImagePixelsFormat::BGR:
-            for (int x = 0; x < width; ++x, p += 3)
-                out[x] = static_cast<unsigned char>(GreyOf(p[2], p[1], p[0]));
-            break;
-        case ImagePixelsFormat::ARGB:
-            for (int x = 0; x < width; ++x, p += 4)
-                out[x] = OverWhite(GreyOf(p[1], p[2], p[3]), p[0]);
-            break;
-        case ImagePixelsFormat::RGBA:
-            for (int x = 0; x < width; ++x, p += 4)
-                out[x] = OverWhite(GreyOf(p[0], p[1], p[2]), p[3]);
-            break;
-        case ImagePixelsFormat::ABGR:
-            for (int x = 0; x < width; ++x, p += 4)
-                out[x] = OverWhite(GreyOf(p[3], p[2], p[1]), p[0]);
-            break;
-        case ImagePixelsFormat::BGRA:
-            for (int x = 0; x < width; ++x, p += 4)
-                out[x] = OverWhite(GreyOf(p[2], p[1], p[0]), p[3]);
-            break;
-        default:
-            break;
-        }
-    }
-    return gray;
+    return GreyImage(pixels, width, height, int64_t(width) * channels, LayoutOfDecoded(channels));
+}
+
+bool DecodedTranslucent(const unsigned char* pixels, int width, int height, int channels)
+{
+    if (!pixels || channels % 2 != 0)
+        return false;
+    const size_t dots = size_t(width) * size_t(height);
+    const unsigned char* alpha = pixels + channels - 1;
+    for (size_t i = 0; i < dots; ++i, alpha += channels)
+        if (*alpha != 0xFF)
+            return true;
+    return false;
+}
+
+unsigned char* DecodedToMonoBitmap(const unsigned char* pixels, int width, int height, int channels,
+                                   BinarizeMethod method, size_t* totalBytes, int* bytesPerRow)
+{
+    if (!MethodValid(method) || !pixels || !SizesValid(width, height) || !DecodedChannelsValid(channels))
+        return nullptr;
+    return BinarizeRows(pixels, width, height, int64_t(width) * channels, LayoutOfDecoded(channels), method,
+                        totalBytes, bytesPerRow);
 }
 
 unsigned char* BinarizeGray(const unsigned char* gray, int width, int height, int stride, BinarizeMethod method,
@@ -344,30 +596,7 @@ unsigned char* BinarizeGray(const unsigned char* gray, int width, int height, in
 {
     if (!MethodValid(method) || !gray || !SizesValid(width, height) || stride < width)
         return nullptr;
-    const int bpr = int(MonoRowBytes(width));
-    const int64_t total = int64_t(bpr) * height;
-    if (bytesPerRow)
-        *bytesPerRow = bpr;
-    if (totalBytes)
-        *totalBytes = size_t(total);
-    unsigned char* bits = ZeroedBlock(total);
-    if (!bits)
-        return nullptr;
-    switch (method) {
-    case BinarizeMethod::ORDERED_DITHER:
-        OrderedDither(gray, width, height, stride, bits, bpr);
-        break;
-    case BinarizeMethod::MEAN_THRESHOLD:
-        MeanThreshold(gray, width, height, stride, bits, bpr);
-        break;
-    case BinarizeMethod::ERROR_DIFFUSION:
-        if (!ErrorDiffusion(gray, width, height, stride, bits, bpr)) {
-            free(bits);
-            return nullptr;
-        }
-        break;
-    }
-    return bits;
+    return BinarizeRows(gray, width, height, stride, Layout::GRAY8, method, totalBytes, bytesPerRow);
 }
 
 int64_t MonoRowBytes(int width) { return (int64_t(width) + 7) / 8; }
@@ -416,18 +645,9 @@ unsigned char* PixelsToMonoBitmap(const void* pixels, int width, int height, int
             *bytesPerRow = stride;
         return bits;
     }
-    case ImagePixelsFormat::GRAY8:
-        return BinarizeGray(src, width, height, stride, method, totalBytes, bytesPerRow);
-    default: {
-        if (!MethodValid(method))
-            return nullptr;
-        unsigned char* gray = PixelsToGray(pixels, width, height, stride, format);
-        if (!gray)
-            return nullptr;
-        unsigned char* bits = BinarizeGray(gray, width, height, width, method, totalBytes, bytesPerRow);
-        free(gray);
-        return bits;
-    }
+    default:
+        // Each pixel's grey is read as its dot is set: no grey image between.
+        return BinarizeRows(src, width, height, stride, LayoutOf(format), method, totalBytes, bytesPerRow);
     }
 }
 

@@ -53,9 +53,24 @@ int64_t PixelsRowBytes(ImagePixelsFormat format, int width);
 unsigned char* ScaleRgbBicubic(int sourceWidth, int sourceHeight, const unsigned char* rgb, int targetWidth,
                                int targetHeight);
 
+// The first channels samples of each dot of step bytes (rows of width x step bytes)
+// resampled as ScaleRgbBicubic does each of its three; null for bad sizes or counts.
+unsigned char* ScaleBicubic(int sourceWidth, int sourceHeight, const unsigned char* pixels, int step, int channels,
+                            int targetWidth, int targetHeight);
+
 // Formats 3-9 to 8-bit grey (0 black, 255 white, stride = width); alpha lays the pixel
 // over white. Null for another format or bad sizes.
 unsigned char* PixelsToGray(const void* pixels, int width, int height, int stride, ImagePixelsFormat format);
+
+// Decoded pictures as stb_image gives them: 1 (grey), 2 (grey, alpha), 3 (RGB) or 4
+// (RGBA) samples a dot, rows of width x channels bytes. A grey sample v is the colour
+// (v, v, v); alpha lays the dot over white as PixelsToGray does.
+unsigned char* DecodedToGray(const unsigned char* pixels, int width, int height, int channels);
+// True when a decoded picture has an alpha below 255 anywhere.
+bool DecodedTranslucent(const unsigned char* pixels, int width, int height, int channels);
+// A decoded picture binarised at its own size, outputs as BinarizeGray writes them.
+unsigned char* DecodedToMonoBitmap(const unsigned char* pixels, int width, int height, int channels,
+                                   BinarizeMethod method, size_t* totalBytes, int* bytesPerRow);
 
 // Grey to a MonoBitmap of width x height; bits past the width are 0. The out values
 // (may be null) are written whenever the method is valid, even when memory ran out;

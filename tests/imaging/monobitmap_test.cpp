@@ -9,6 +9,8 @@
 #include <climits>
 #include <cstdlib>
 #include <memory>
+#include <random>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -115,6 +117,91 @@ TEST(Binarize, ExactRows)
     };
     for (const Row& row : rows)
         EXPECT_EQ(ToHex(Binarized(row.grey, row.width, row.height, row.method)), row.bits) << row.name;
+}
+
+// Each method in its plainest form, dot by dot: the oracle of the fast forms.
+Bytes PlainBinarized(const Bytes& grey, int width, int height, BinarizeMethod method)
+{
+    const int bpr = (width + 7) / 8;
+    Bytes bits(size_t(bpr) * size_t(height), 0);
+    const auto set = [&](int x, int y) { bits[size_t(y) * size_t(bpr) + size_t(x / 8)] |= 0x80 >> (x % 8); };
+    const auto at = [&](int x, int y) { return size_t(y) * size_t(width) + size_t(x); };
+    if (method == BinarizeMethod::ORDERED_DITHER) {
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if (grey[at(x, y)] <= kDitherMatrix[y % 16][x % 16])
+                    set(x, y);
+    } else if (method == BinarizeMethod::MEAN_THRESHOLD) {
+        double sum = 0;
+        for (unsigned char v : grey)
+            sum += v;
+        const double mean = sum / width / height;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if (grey[at(x, y)] < mean)
+                    set(x, y);
+    } else {
+        // The whole picture in doubles, every share divided as it is spread.
+        std::vector<double> v(grey.begin(), grey.end());
+        const int spread[12][3] = {{1, 0, 6},  {2, 0, 4}, {-2, 1, 3}, {-1, 1, 5}, {0, 1, 6},  {1, 1, 5},
+                                   {2, 1, 3}, {-2, 2, 1}, {-1, 2, 3}, {0, 2, 4}, {1, 2, 3}, {2, 2, 1}};
+        for (int y = 0; y < height; ++y) {
+            const int ahead = y % 2 == 0 ? 1 : -1;
+            for (int i = 0; i < width; ++i) {
+                const int x = ahead > 0 ? i : width - 1 - i;
+                const double old = v[at(x, y)];
+                v[at(x, y)] = old < 128 ? 0 : 255;
+                const double error = old - v[at(x, y)];
+                for (const auto& s : spread) {
+                    const int nx = x + s[0] * ahead, ny = y + s[1];
+                    if (nx >= 0 && nx < width && ny < height)
+                        v[at(nx, ny)] += error * s[2] / 44;
+                }
+                if (v[at(x, y)] <= 127)
+                    set(x, y);
+            }
+        }
+    }
+    return bits;
+}
+
+// Random grey on odd sizes (one dot, one row, one column, part bytes, a few hundred
+// rows that wrap any window of rows) and a photo: every method as its plainest form.
+TEST(Binarize, EachMethodAsItsPlainForm)
+{
+    const std::pair<int, int> sizes[] = {{1, 1}, {1, 23}, {23, 1}, {3, 2}, {2, 3}, {9, 7}, {17, 301}, {64, 48}};
+    std::mt19937 random(11);
+    for (BinarizeMethod method :
+         {BinarizeMethod::ORDERED_DITHER, BinarizeMethod::MEAN_THRESHOLD, BinarizeMethod::ERROR_DIFFUSION}) {
+        for (const auto& size : sizes) {
+            Bytes grey(size_t(size.first) * size_t(size.second));
+            for (unsigned char& v : grey)
+                v = static_cast<unsigned char>(random());
+            EXPECT_EQ(ToHex(Binarized(grey, size.first, size.second, method)),
+                      ToHex(PlainBinarized(grey, size.first, size.second, method)))
+                << "method " << int(method) << ", " << size.first << " x " << size.second;
+        }
+        const Bytes photo = PhotoGrey(203, 61);
+        EXPECT_EQ(Binarized(photo, 203, 61, method), PlainBinarized(photo, 203, 61, method))
+            << "method " << int(method) << ", photo";
+    }
+}
+
+// The formula's grey of colours across the cube, alone and laid over white.
+TEST(GreyConversion, EveryFormatAsTheFormula)
+{
+    std::mt19937 random(5);
+    for (int i = 0; i < 4096; ++i) {
+        const unsigned r = random() & 0xFF, g = random() & 0xFF, b = random() & 0xFF, a = random() & 0xFF;
+        const int grey = int(0.299 * r + 0.587 * g + 0.114 * b);
+        const double t = 1 - a / 255.0;
+        const int over = int(grey * (1 - t) + 255 * t + 0.5);
+        const auto byte = [](unsigned v) { return static_cast<unsigned char>(v); };
+        ASSERT_EQ(OneGrey(ImagePixelsFormat::RGB, {byte(r), byte(g), byte(b)}), grey) << r << " " << g << " " << b;
+        ASSERT_EQ(OneGrey(ImagePixelsFormat::BGR, {byte(b), byte(g), byte(r)}), grey);
+        ASSERT_EQ(OneGrey(ImagePixelsFormat::RGBA, {byte(r), byte(g), byte(b), byte(a)}), over) << a;
+        ASSERT_EQ(OneGrey(ImagePixelsFormat::ARGB, {byte(a), byte(r), byte(g), byte(b)}), over);
+    }
 }
 
 TEST(Binarize, UnknownMethodOrFormatLeavesOutputsAlone)
