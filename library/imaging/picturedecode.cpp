@@ -113,7 +113,9 @@ bool StbHeader(const unsigned char* data, size_t length, int* width, int* height
            int64_t(*width) * int64_t(*height) * bytesPerDot <= kMaxPictureDecodedBytes;
 }
 
-// stb_image's RGB decode, after StbHeader.
+// stb_image's decode, after StbHeader, in the samples the file holds (components of
+// them a dot: 1 grey, 2 grey and alpha, 3 RGB, 4 RGBA), so that an alpha is kept and
+// no picture is widened for nothing.
 StbPicture DecodeWithStb(const unsigned char* data, size_t length, int* width, int* height, int* components)
 {
     int w = 0, h = 0, c = 0;
@@ -122,8 +124,8 @@ StbPicture DecodeWithStb(const unsigned char* data, size_t length, int* width, i
         return nullptr;
     if (PictureFormatOf(data, length) == PictureFormat::PNG && !PngInflatesWithin(data, png))
         return nullptr;
-    StbPicture picture(stbi_load_from_memory(data, int(length), &w, &h, &c, 3));
-    if (!picture || !PictureSizeAllowed(w, h))
+    StbPicture picture(stbi_load_from_memory(data, int(length), &w, &h, &c, 0));
+    if (!picture || !PictureSizeAllowed(w, h) || c < 1 || c > 4)
         return nullptr;
     *width = w;
     *height = h;
@@ -156,6 +158,7 @@ bool OwnReaderTakes(BmpReader& r)
 
 struct PictureSize {
     int bits = 0, width = 0, height = 0;
+    int channels = 3;  // samples a decoded dot
 };
 
 // The own reader's size when it takes the bitmap: its header is all it checks.
@@ -166,7 +169,7 @@ bool OwnReaderSize(const unsigned char* data, size_t length, PictureSize* size)
     r.length = length;
     if (!data || !OwnReaderTakes(r))
         return false;
-    *size = {r.bitsPerPixel, r.width, int(r.absHeight)};
+    *size = {r.bitsPerPixel, r.width, int(r.absHeight), 3};
     return true;
 }
 
@@ -180,17 +183,21 @@ void ReportSize(const PictureSize& size, int* bitsPerPixel, int* width, int* hei
         *height = size.height;
 }
 
-using RgbPicture = std::unique_ptr<unsigned char, void (*)(void*)>;
+using DecodedPicture = std::unique_ptr<unsigned char, void (*)(void*)>;
 
-// The picture decoded once, by the own reader or else by stb_image; null when neither takes it.
-RgbPicture DecodePicture(const unsigned char* data, size_t length, PictureSize* size)
+// The picture decoded once, by the own reader (RGB) or else by stb_image (its samples);
+// null when neither takes it.
+DecodedPicture DecodePicture(const unsigned char* data, size_t length, PictureSize* size)
 {
-    if (unsigned char* rgb = DecodeBmpToRgb(data, length, &size->bits, &size->width, &size->height))
-        return RgbPicture(rgb, free);
+    if (unsigned char* rgb = DecodeBmpToRgb(data, length, &size->bits, &size->width, &size->height)) {
+        size->channels = 3;
+        return DecodedPicture(rgb, free);
+    }
     int components = 0;
     StbPicture picture = DecodeWithStb(data, length, &size->width, &size->height, &components);
     size->bits = components * 8;
-    return RgbPicture(picture.release(), stbi_image_free);
+    size->channels = components;
+    return DecodedPicture(picture.release(), stbi_image_free);
 }
 
 bool TargetAllowed(int width, int height)
@@ -288,24 +295,30 @@ unsigned char* DecodeBmpToRgb(const unsigned char* data, size_t length, int* bit
     return r.rgb;
 }
 
-unsigned char* RgbToMonoBitmap(const unsigned char* rgb, int width, int height, int targetWidth, int targetHeight,
-                               BinarizeMethod method, size_t* totalBytes, int* bytesPerRow)
+unsigned char* RgbToMonoBitmap(const unsigned char* pixels, int channels, int width, int height, int targetWidth,
+                               int targetHeight, BinarizeMethod method, size_t* totalBytes, int* bytesPerRow)
 {
-    if (!rgb || width < 1 || height < 1 || !TargetAllowed(targetWidth, targetHeight))
+    if (!pixels || channels < 1 || channels > 4 || width < 1 || height < 1 ||
+        !TargetAllowed(targetWidth, targetHeight))
         return nullptr;
-    std::unique_ptr<unsigned char, void (*)(void*)> scaled(nullptr, free);
-    const unsigned char* source = rgb;
-    if (targetWidth != width || targetHeight != height) {
-        scaled.reset(ScaleRgbBicubic(width, height, rgb, targetWidth, targetHeight));
-        if (!scaled)
-            return nullptr;
-        source = scaled.get();
+    if (targetWidth == width && targetHeight == height)
+        return DecodedToMonoBitmap(pixels, width, height, channels, method, totalBytes, bytesPerRow);
+    using Block = std::unique_ptr<unsigned char, void (*)(void*)>;
+    if (DecodedTranslucent(pixels, width, height, channels)) {
+        // Laid over white before it is resampled: the colour under a transparent dot
+        // (black, as most encoders leave it) must not bleed into the dots beside it.
+        Block grey(DecodedToGray(pixels, width, height, channels), free);
+        Block scaled(grey ? ScaleBicubic(width, height, grey.get(), 1, 1, targetWidth, targetHeight) : nullptr, free);
+        return scaled ? BinarizeGray(scaled.get(), targetWidth, targetHeight, targetWidth, method, totalBytes,
+                                     bytesPerRow)
+                      : nullptr;
     }
-    std::unique_ptr<unsigned char, void (*)(void*)> grey(
-        PixelsToGray(source, targetWidth, targetHeight, targetWidth * 3, ImagePixelsFormat::RGB), free);
-    if (!grey)
-        return nullptr;
-    return BinarizeGray(grey.get(), targetWidth, targetHeight, targetWidth, method, totalBytes, bytesPerRow);
+    // Opaque: its colour samples alone, as a decode of three samples gives them.
+    const int colour = channels >= 3 ? 3 : 1;
+    Block scaled(ScaleBicubic(width, height, pixels, channels, colour, targetWidth, targetHeight), free);
+    return scaled ? DecodedToMonoBitmap(scaled.get(), targetWidth, targetHeight, colour, method, totalBytes,
+                                        bytesPerRow)
+                  : nullptr;
 }
 
 unsigned char* ImageDataToMonoBitmap(const unsigned char* data, size_t length, int targetWidth, int targetHeight,
@@ -315,11 +328,11 @@ unsigned char* ImageDataToMonoBitmap(const unsigned char* data, size_t length, i
     if (!data || length == 0 || !MethodValid(method) || !TargetAllowed(targetWidth, targetHeight))
         return nullptr;
     PictureSize size;
-    RgbPicture picture = DecodePicture(data, length, &size);
+    DecodedPicture picture = DecodePicture(data, length, &size);
     if (!picture)
         return nullptr;
-    return RgbToMonoBitmap(picture.get(), size.width, size.height, targetWidth, targetHeight, method, totalBytes,
-                           bytesPerRow);
+    return RgbToMonoBitmap(picture.get(), size.channels, size.width, size.height, targetWidth, targetHeight, method,
+                           totalBytes, bytesPerRow);
 }
 
 unsigned char* ImageFileToMonoBitmap(const char* path, int targetWidth, int targetHeight, BinarizeMethod method,
@@ -406,12 +419,12 @@ unsigned char* PackColumnBitmap(const unsigned char* dots, int width, int height
     return columns;
 }
 
-unsigned char* DecodeToColumnBitmap(const unsigned char* rgb, int width, int height, BinarizeMethod method,
-                                    int* bytesPerColumn)
+unsigned char* DecodeToColumnBitmap(const unsigned char* pixels, int channels, int width, int height,
+                                    BinarizeMethod method, int* bytesPerColumn)
 {
     int bytesPerRow = 0;
     std::unique_ptr<unsigned char, void (*)(void*)> mono(
-        RgbToMonoBitmap(rgb, width, height, width, height, method, nullptr, &bytesPerRow), free);
+        RgbToMonoBitmap(pixels, channels, width, height, width, height, method, nullptr, &bytesPerRow), free);
     if (!mono)
         return nullptr;
     std::unique_ptr<unsigned char, void (*)(void*)> dots(UnpackMonoBitmap(mono.get(), bytesPerRow, width, height),
@@ -428,11 +441,12 @@ unsigned char* ImageDataToColumnBitmap(const unsigned char* data, size_t length,
                                        size_t* totalBytes, int* bytesPerColumn, int* width, int* bitsPerPixel)
 {
     PictureSize size;
-    RgbPicture picture = DecodePicture(data, length, &size);
+    DecodedPicture picture = DecodePicture(data, length, &size);
     if (!picture)
         return nullptr;
     int perColumn = 0;
-    unsigned char* columns = DecodeToColumnBitmap(picture.get(), size.width, size.height, method, &perColumn);
+    unsigned char* columns =
+        DecodeToColumnBitmap(picture.get(), size.channels, size.width, size.height, method, &perColumn);
     if (totalBytes)
         *totalBytes = columns ? size_t(size.width) * size_t(perColumn) : 0;
     if (bytesPerColumn)

@@ -15,8 +15,9 @@
 // and 64 KiB: it is inflated once into a buffer of that size first, as stb_image
 // would inflate all of it.
 //
-// Decoded RGB pictures are rows from the top, 3 bytes a pixel (red, green, blue), no
-// padding. A ColumnBitmap holds, for each column from the left, (height + 7) / 8 bytes
+// Decoded pictures are rows from the top, no padding: the own reader's of 3 bytes a
+// pixel (red, green, blue), stb_image's of the samples the file holds (grey, grey and
+// alpha, RGB or RGBA). Transparent parts print as if laid on white paper. A ColumnBitmap holds, for each column from the left, (height + 7) / 8 bytes
 // from the top, the most significant bit the topmost dot, 1 = black.
 //
 // Stateless; results are malloc blocks the caller frees, null on failure. Pictures
@@ -68,10 +69,13 @@ bool DecodeBmpRows(BmpReader& reader);
 // absolute height.
 unsigned char* DecodeBmpToRgb(const unsigned char* data, size_t length, int* bitsPerPixel, int* width, int* height);
 
-// An RGB picture (stride width x 3) resampled to the target size when it differs,
-// greyed and binarised. The outputs (may be null) as BinarizeGray writes them.
-unsigned char* RgbToMonoBitmap(const unsigned char* rgb, int width, int height, int targetWidth, int targetHeight,
-                               BinarizeMethod method, size_t* totalBytes, int* bytesPerRow);
+// A decoded picture of 1 to 4 channels (DecodedToGray) resampled to the target size
+// when it differs, greyed and binarised. A picture with an alpha below 255 is laid over
+// white before it is resampled; an opaque one resamples its colour samples, which
+// gives the bits of the same picture decoded as RGB. The outputs (may be null) as
+// BinarizeGray writes them.
+unsigned char* RgbToMonoBitmap(const unsigned char* pixels, int channels, int width, int height, int targetWidth,
+                               int targetHeight, BinarizeMethod method, size_t* totalBytes, int* bytesPerRow);
 
 // Picture bytes of any supported format to a MonoBitmap of targetWidth x targetHeight
 // (each at least 1, together at most kMaxPictureDots). A truncated bitmap is refused;
@@ -103,10 +107,10 @@ bool ImageHeaderSizeFromFile(const char* path, int* width, int* height);
 unsigned char* ImageDataToColumnBitmap(const unsigned char* data, size_t length, BinarizeMethod method,
                                        size_t* totalBytes, int* bytesPerColumn, int* width, int* bitsPerPixel);
 
-// A decoded RGB picture of width x height, binarised at its own size, as a
-// ColumnBitmap; *bytesPerColumn (may be null) = (height + 7) / 8.
-unsigned char* DecodeToColumnBitmap(const unsigned char* rgb, int width, int height, BinarizeMethod method,
-                                    int* bytesPerColumn);
+// A decoded picture of width x height (channels as RgbToMonoBitmap), binarised at its
+// own size, as a ColumnBitmap; *bytesPerColumn (may be null) = (height + 7) / 8.
+unsigned char* DecodeToColumnBitmap(const unsigned char* pixels, int channels, int width, int height,
+                                    BinarizeMethod method, int* bytesPerColumn);
 // A MonoBitmap as width x height bytes of 0 or 1, row by row.
 unsigned char* UnpackMonoBitmap(const unsigned char* bits, int bytesPerRow, int width, int height);
 // Dots of 0 or 1 (width x height, row by row) as a ColumnBitmap.
