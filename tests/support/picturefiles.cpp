@@ -82,21 +82,26 @@ Bytes PngOf(int width, int height, const BlackDots& black)
     return png;
 }
 
-Bytes GifOf(int width, int height, const BlackDots& black)
+Bytes GifOf(int width, int height, const BlackDots& black) { return GifFrameOf(width, height, {0, 0, width, height}, black); }
+
+Bytes GifFrameOf(int screenWidth, int screenHeight, const GifFrame& frame, const BlackDots& black)
 {
     Bytes gif = {'G', 'I', 'F', '8', '9', 'a'};
-    PutLe(gif, uint32_t(width), 2);
-    PutLe(gif, uint32_t(height), 2);
+    PutLe(gif, uint32_t(screenWidth), 2);
+    PutLe(gif, uint32_t(screenHeight), 2);
     // A global table of 4 entries: white, black, grey, red.
     gif.insert(gif.end(), {0x81, 0, 0, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0x80, 0x80, 0x80, 0xFF, 0, 0});
+    if (frame.transparent >= 0)
+        gif.insert(gif.end(), {0x21, 0xF9, 4, 1, 0, 0, static_cast<unsigned char>(frame.transparent), 0});
     gif.push_back(0x2C);
-    PutLe(gif, 0, 4);  // the frame at 0, 0
-    PutLe(gif, uint32_t(width), 2);
-    PutLe(gif, uint32_t(height), 2);
+    PutLe(gif, uint32_t(frame.left), 2);
+    PutLe(gif, uint32_t(frame.top), 2);
+    PutLe(gif, uint32_t(frame.width), 2);
+    PutLe(gif, uint32_t(frame.height), 2);
     gif.push_back(0);
     Bytes indexes;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
+    for (int y = frame.top; y < frame.top + frame.height; ++y)
+        for (int x = frame.left; x < frame.left + frame.width; ++x)
             indexes.push_back(black(x, y) ? 1 : 0);
     gif.push_back(2);  // the minimum code width
     AppendGifCodes(gif, Lzw(indexes, 2));

@@ -11,8 +11,18 @@ using BlackDots = std::function<bool(int, int)>;
 
 // RGB, by stb_image_write.
 Bytes PngOf(int width, int height, const BlackDots& black);
-// GIF89a: a global palette of four colours, one frame, LZW-coded.
+// GIF89a: a global palette of four colours (white, black, grey, red), one frame,
+// LZW-coded.
 Bytes GifOf(int width, int height, const BlackDots& black);
+// The frame's place on the screen and the palette index it draws transparent (none
+// when below 0).
+struct GifFrame {
+    int left, top, width, height;
+    int transparent = -1;
+};
+// The same of a screen whose one frame covers only part of it (black is asked in
+// screen dots); the rest is never drawn.
+Bytes GifFrameOf(int screenWidth, int screenHeight, const GifFrame& frame, const BlackDots& black);
 // Targa, 24 bits a pixel.
 enum class TargaKind {
     UNCOMPRESSED,  // rows from the top
