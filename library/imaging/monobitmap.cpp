@@ -384,11 +384,9 @@ bool ErrorDiffusion(const unsigned char* pixels, int width, int height, int64_t 
         }
         for (int y = 0; y < height; ++y) {
             // Row y + 2 takes the place of row y - 1, which is done; past the last row
-            // it only takes shares.
+            // it only takes shares, as the margins do.
             double* after = rowOf(y + 2);
             const bool lastRows = y + 2 >= height;
-            std::fill(after - 2, after, 0.0);
-            std::fill(lastRows ? after : after + width, after + width + 2, 0.0);
             const unsigned char* source = lastRows ? pixels : pixels + (y + 2) * stride;
             const auto grey = [&](int x) { return double(GreyAt<L>(t, source, x)); };
             unsigned char* out = bits + size_t(y) * size_t(bpr);

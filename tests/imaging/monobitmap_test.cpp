@@ -187,6 +187,44 @@ TEST(Binarize, EachMethodAsItsPlainForm)
     }
 }
 
+// Caller pixels of every colour format, at a stride past their rows, binarised as
+// their grey is read: the plain form of the formula's grey.
+TEST(PixelsToMonoBitmap, ColourFormatsAsThePlainFormOfTheirGrey)
+{
+    struct Format {
+        ImagePixelsFormat format;
+        int size, r, g, b, a;  // bytes a pixel, the place of each sample (a: -1 none)
+    } formats[] = {
+        {ImagePixelsFormat::RGB, 3, 0, 1, 2, -1},  {ImagePixelsFormat::BGR, 3, 2, 1, 0, -1},
+        {ImagePixelsFormat::ARGB, 4, 1, 2, 3, 0},  {ImagePixelsFormat::RGBA, 4, 0, 1, 2, 3},
+        {ImagePixelsFormat::ABGR, 4, 3, 2, 1, 0},  {ImagePixelsFormat::BGRA, 4, 2, 1, 0, 3},
+    };
+    std::mt19937 random(17);
+    const int width = 19, height = 13;
+    for (const Format& f : formats) {
+        const int stride = width * f.size + 3;
+        Bytes pixels(size_t(stride) * size_t(height));
+        for (unsigned char& v : pixels)
+            v = static_cast<unsigned char>(random());
+        Bytes grey;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const unsigned char* p = pixels.data() + y * stride + x * f.size;
+                const int g0 = int(0.299 * p[f.r] + 0.587 * p[f.g] + 0.114 * p[f.b]);
+                const double t = f.a < 0 ? 0 : 1 - p[f.a] / 255.0;
+                grey.push_back(static_cast<unsigned char>(f.a < 0 ? g0 : int(g0 * (1 - t) + 255 * t + 0.5)));
+            }
+        for (BinarizeMethod method :
+             {BinarizeMethod::ORDERED_DITHER, BinarizeMethod::MEAN_THRESHOLD, BinarizeMethod::ERROR_DIFFUSION}) {
+            size_t total = 0;
+            Block bits(PixelsToMonoBitmap(pixels.data(), width, height, stride, f.format, method, &total, nullptr));
+            ASSERT_TRUE(bits);
+            EXPECT_EQ(ToHex(BlockBytes(bits, total)), ToHex(PlainBinarized(grey, width, height, method)))
+                << "format " << int(f.format) << ", method " << int(method);
+        }
+    }
+}
+
 // The formula's grey of colours across the cube, alone and laid over white.
 TEST(GreyConversion, EveryFormatAsTheFormula)
 {
