@@ -32,6 +32,8 @@ struct StbCursor {
     int Get16() { return Get8() << 8 | Get8(); }
     int GetLe16() { return Get8() | Get8() << 8; }
     bool AtEnd() const { return position >= length; }
+    // A byte was read or skipped past the end.
+    bool Overran() const { return position > length; }
 };
 
 // Bitmap helpers of the own reader (picturedecode.cpp) that the bitmap check uses too.

@@ -258,6 +258,44 @@ TEST(PictureDecode, HostileFilesAreRefusedAndEnd)
     }
 }
 
+// A file of each format cut short is refused on every road; whole, it takes them all.
+// A GIF's frame drawn from the bytes left would print its missing part black.
+TEST(PictureDecode, CutFilesAreRefused)
+{
+    TempDir dir;
+    const auto noise = [](int x, int y) {
+        uint32_t h = uint32_t(x) * 73856093u ^ uint32_t(y) * 19349663u;
+        h = (h ^ h >> 13) * 0x5BD1E995u;
+        return (h ^ h >> 15) % 3 == 0;
+    };
+    Bytes bmpRows;
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x)
+            bmpRows.insert(bmpRows.end(), 3, noise(x, y) ? 0 : 0xFF);  // stride 192: no padding
+    const Bytes gif = GifOf(160, 120, noise);  // 2.7 kB: its codes in 11 blocks
+    struct Row {
+        const char* name;
+        Bytes file;
+        size_t keep;         // bytes left after the cut
+        bool headerRefuses;  // the header alone shows it (else only the decode finds it)
+    } rows[] = {
+        {"bitmap, 24 bits", BmpFile(24, 64, 48, {}, bmpRows), 0, true},
+        {"PNG", PngOf(64, 48, noise), 0, true},
+        {"JPEG", NoiseJpeg(64, 48), 0, false},
+        {"GIF", gif, gif.size() / 2, true},
+        {"GIF, an eighth left", gif, gif.size() / 8, true},
+        {"Targa", TargaOf(64, 48, noise, TargaKind::UNCOMPRESSED), 0, true},
+    };
+    const std::string path = dir / "picture";
+    for (Row& r : rows) {
+        WriteFileBytes(path, r.file);
+        EXPECT_EQ(PictureRoadsTaken(r.file, path), 63) << r.name << ", whole";
+        const Bytes cut(r.file.begin(), r.file.begin() + long(r.keep ? r.keep : r.file.size() / 2));
+        WriteFileBytes(path, cut);
+        EXPECT_EQ(PictureRoadsTaken(cut, path), r.headerRefuses ? 0 : 32) << r.name << ", cut";
+    }
+}
+
 void AppendTo(void* context, void* data, int size)
 {
     Bytes* out = static_cast<Bytes*>(context);
