@@ -66,7 +66,8 @@ struct PngStream {
 // A PNG's chunks as stb_image reads them, with the bytes a decoded dot takes and,
 // when stream is given, the stream its decode inflates (pngcheck.cpp).
 bool PngForStb(const unsigned char* data, size_t length, int* bytesPerDot, PngStream* stream);
-// The stream inflates within its limit (pngcheck.cpp).
+// The stream, read as stb_image reads it, ends within the bytes and inflates to at
+// most twice its rows and 64 KiB (pngcheck.cpp).
 bool PngInflatesWithin(const unsigned char* data, const PngStream& stream);
 
 // A Targa file whose palette and pixels are all in the bytes (targacheck.cpp).

@@ -449,6 +449,54 @@ TEST(PictureDecode, PngDataInflatesToTwiceItsRows)
     }
 }
 
+// A 1 x 1 grey PNG of that data, a CgBI chunk before or after its header when asked.
+Bytes OneDotPng(const Bytes& data, const char* cgbi = "")
+{
+    Bytes png = HexBytes("89 50 4E 47 0D 0A 1A 0A");
+    const Bytes apple = HexBytes("50 00 20 02");
+    if (std::strcmp(cgbi, "before") == 0)
+        PngChunk(png, "CgBI", apple);
+    PngChunk(png, "IHDR", HexBytes("00 00 00 01 00 00 00 01 08 00 00 00 00"));
+    if (std::strcmp(cgbi, "after") == 0)
+        PngChunk(png, "CgBI", apple);
+    PngChunk(png, "IDAT", data);
+    PngChunk(png, "IEND", {});
+    return png;
+}
+
+// A PNG's data is checked as the decoder reads it. A CgBI chunk anywhere before the
+// end makes it read the data without a zlib header, and one stream can be small one
+// way and a bomb the other: read with its header (78 01), a last stored block of
+// 65 278 bytes; read without, a stored block of 257 bytes and then a megabyte of
+// zeros. And the decoder reads zeros past the end, so a stream that only they end
+// would decode.
+TEST(PictureDecode, PngDataIsReadAsTheDecoderReadsIt)
+{
+    Bytes twoWays = HexBytes("78 01 01 FE FE 01 01");
+    twoWays.resize(7 + 0xFEFE, 0);
+    const Bytes bomb = ZeroDeflate(1 << 20);
+    std::copy(bomb.begin(), bomb.end(), twoWays.begin() + 5 + 257);
+    // A stored block of the row (filter 0, dot 0), then a last fixed block whose end
+    // code (7 zero bits) has only 5 in the bytes.
+    const Bytes shortEnd = HexBytes("78 01 00 02 00 FD FF 00 00 03");
+    struct Row {
+        const char* name;
+        Bytes file;
+        int roads;  // as PictureRoadsTaken counts them
+    } rows[] = {
+        {"no CgBI: read with its header, 65 278 bytes", OneDotPng(twoWays), 63},
+        {"CgBI after the header chunk", OneDotPng(twoWays, "after"), 32},
+        {"CgBI before the header chunk", OneDotPng(twoWays, "before"), 32},
+        {"end code cut short", OneDotPng(shortEnd), 32},
+    };
+    TempDir dir;
+    const std::string path = dir / "picture";
+    for (const Row& r : rows) {
+        WriteFileBytes(path, r.file);
+        EXPECT_EQ(PictureRoadsTaken(r.file, path), r.roads) << r.name;
+    }
+}
+
 TEST(PictureDecode, TargetSizes)
 {
     Bytes file = BmpFile(24, 2, 2, {}, Repeat(HexBytes("00 00 00 FF FF FF 00 00"), 2));
