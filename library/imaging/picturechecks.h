@@ -29,8 +29,17 @@ struct StbCursor {
     size_t length;
     size_t position;
     int Get8() { return position < length ? data[position++] : (position++, 0); }
-    int Get16() { return Get8() << 8 | Get8(); }
-    int GetLe16() { return Get8() | Get8() << 8; }
+    // Each byte taken in its own statement: the operands of | have no order.
+    int Get16()
+    {
+        const int high = Get8();
+        return high << 8 | Get8();
+    }
+    int GetLe16()
+    {
+        const int low = Get8();
+        return low | Get8() << 8;
+    }
     bool AtEnd() const { return position >= length; }
     // A byte was read or skipped past the end.
     bool Overran() const { return position > length; }
