@@ -5,9 +5,11 @@
 namespace {
 
 // The LZW codes of a GIF frame of that many dots, followed as stb_image decodes them:
-// false when they would draw more dots than the frame holds, or where stb_image
-// fails. Its decoder follows each code's string back to its first dot whether or not
-// one is drawn, so the codes of a frame of one dot could cost seconds a kilobyte.
+// false when they would draw more dots than the frame holds, where stb_image fails,
+// or when the bytes end before the last block or the end code. Its decoder follows
+// each code's string back to its first dot whether or not one is drawn, so the codes
+// of a frame of one dot could cost seconds a kilobyte; and it reads zeros past the
+// end, so a file cut short would print the rest of its frame black.
 bool GifCodesWithin(StbCursor& in, int64_t dots)
 {
     const int minimum = in.Get8();
@@ -22,10 +24,16 @@ bool GifCodesWithin(StbCursor& in, int64_t dots)
     int64_t drawn = 0;
     for (;;) {
         if (bitCount < width) {
-            if (blockLeft == 0 && (blockLeft = in.Get8()) == 0)
-                return true;  // the last block: stb keeps what was drawn
+            const int byte = in.Get8();  // a block's length, or its next byte
+            if (in.Overran())
+                return false;
+            if (blockLeft == 0) {
+                if ((blockLeft = byte) == 0)
+                    return true;  // the last block: stb keeps what was drawn
+                continue;
+            }
             --blockLeft;
-            bits |= uint32_t(in.Get8()) << bitCount;
+            bits |= uint32_t(byte) << bitCount;
             bitCount += 8;
             continue;
         }

@@ -29,9 +29,20 @@ struct StbCursor {
     size_t length;
     size_t position;
     int Get8() { return position < length ? data[position++] : (position++, 0); }
-    int Get16() { return Get8() << 8 | Get8(); }
-    int GetLe16() { return Get8() | Get8() << 8; }
+    // Each byte taken in its own statement: the operands of | have no order.
+    int Get16()
+    {
+        const int high = Get8();
+        return high << 8 | Get8();
+    }
+    int GetLe16()
+    {
+        const int low = Get8();
+        return low | Get8() << 8;
+    }
     bool AtEnd() const { return position >= length; }
+    // A byte was read or skipped past the end.
+    bool Overran() const { return position > length; }
 };
 
 // Bitmap helpers of the own reader (picturedecode.cpp) that the bitmap check uses too.
@@ -64,7 +75,8 @@ struct PngStream {
 // A PNG's chunks as stb_image reads them, with the bytes a decoded dot takes and,
 // when stream is given, the stream its decode inflates (pngcheck.cpp).
 bool PngForStb(const unsigned char* data, size_t length, int* bytesPerDot, PngStream* stream);
-// The stream inflates within its limit (pngcheck.cpp).
+// The stream, read as stb_image reads it, ends within the bytes and inflates to at
+// most twice its rows and 64 KiB (pngcheck.cpp).
 bool PngInflatesWithin(const unsigned char* data, const PngStream& stream);
 
 // A Targa file whose palette and pixels are all in the bytes (targacheck.cpp).

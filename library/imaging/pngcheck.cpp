@@ -1,12 +1,10 @@
 #include "picturechecks.h"
 
+#include <algorithm>
 #include <climits>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
-#include <vector>
 
-#include <stb_image.h>
+#include <zlib.h>
 
 namespace {
 
@@ -59,8 +57,8 @@ bool PngForStb(const unsigned char* data, size_t length, int* bytesPerDot, PngSt
             interlaced = data[position + 12] != 0;
         } else if (std::memcmp(type, "tRNS", 4) == 0) {
             transparency = true;
-        } else if (std::memcmp(type, "CgBI", 4) == 0 && colour < 0) {
-            apple = true;
+        } else if (std::memcmp(type, "CgBI", 4) == 0) {
+            apple = true;  // stb takes it anywhere before the end chunk
         } else if (std::memcmp(type, "IDAT", 4) == 0 && stream) {
             stream->chunks.emplace_back(position, size);
         }
@@ -102,26 +100,70 @@ bool PngForStb(const unsigned char* data, size_t length, int* bytesPerDot, PngSt
 
 // stb_image inflates a PNG's data whole, whatever the picture needs, into a buffer it
 // doubles as it goes: a file of 1 x 1 dots and a few hundred kilobytes of zeros cost
-// it a thousand times the file. So the data is first inflated into a buffer of twice
-// what the rows take (as much as stb's doubling would reach for any excess; it takes
-// the zeros some encoders leave after the rows), and refused when it needs more.
+// it a thousand times the file. So the data is first inflated, through a small window,
+// and refused once it passes twice what the rows take (as much as stb's doubling
+// would reach for any excess; it takes the zeros some encoders leave after the rows).
+// It is read as stb reads it: its header as stb checks it, none after a CgBI chunk,
+// no check sum. Wherever zlib and stb could read it apart, it is refused: a stream
+// zlib does not take, or one that does not end within the bytes (stb reads zeros past
+// the end and may go on).
 constexpr uint64_t kPngInflateSlack = 1 << 16;
+
+namespace {
+
+// stbi__parse_zlib_header's test: deflate, no preset dictionary, a valid check.
+bool StbTakesZlibHeader(unsigned cmf, unsigned flg)
+{
+    return (cmf * 256 + flg) % 31 == 0 && !(flg & 32) && (cmf & 15) == 8;
+}
+
+} // namespace
 
 bool PngInflatesWithin(const unsigned char* data, const PngStream& stream)
 {
     const uint64_t limit = 2 * stream.rowBytes + kPngInflateSlack;
     if (limit > uint64_t(INT_MAX))
         return false;
-    std::vector<char> joined;  // at most the file, whose length is an int
+    uint64_t total = 0;
     for (const auto& chunk : stream.chunks)
-        joined.insert(joined.end(), data + chunk.first, data + chunk.first + chunk.second);
-    if (joined.empty())
+        total += chunk.second;
+    size_t skip = 0;  // the header's bytes, wherever the chunks split them
+    if (stream.zlibHeader) {
+        // stb wants a byte after the header's two.
+        if (total <= 2)
+            return false;
+        unsigned header[2] = {}, got = 0;
+        for (const auto& chunk : stream.chunks)
+            for (uint32_t i = 0; i < chunk.second && got < 2; ++i)
+                header[got++] = data[chunk.first + i];
+        if (!StbTakesZlibHeader(header[0], header[1]))
+            return false;
+        skip = 2;
+    } else if (total == 0) {
         return false;
-    std::unique_ptr<char, void (*)(void*)> out(static_cast<char*>(malloc(size_t(limit))), free);
-    if (!out)
+    }
+    z_stream z{};
+    if (inflateInit2(&z, -15) != Z_OK)  // raw deflate: the header is read above
         return false;
-    const int in = int(joined.size());
-    const int inflated = stream.zlibHeader ? stbi_zlib_decode_buffer(out.get(), int(limit), joined.data(), in)
-                                           : stbi_zlib_decode_noheader_buffer(out.get(), int(limit), joined.data(), in);
-    return inflated >= 0;
+    unsigned char window[1 << 15];
+    uint64_t inflated = 0;
+    int status = Z_OK;
+    for (const auto& chunk : stream.chunks) {
+        const size_t skipped = std::min<size_t>(skip, chunk.second);
+        skip -= skipped;
+        z.next_in = const_cast<unsigned char*>(data + chunk.first + skipped);
+        z.avail_in = uInt(chunk.second - skipped);
+        do {
+            z.next_out = window;
+            z.avail_out = sizeof window;
+            status = inflate(&z, Z_NO_FLUSH);
+            inflated += sizeof window - z.avail_out;
+        } while (status == Z_OK && inflated <= limit && (z.avail_in > 0 || z.avail_out == 0));
+        if (status == Z_BUF_ERROR)
+            status = Z_OK;  // it wants the next chunk
+        if (status != Z_OK || inflated > limit)
+            break;
+    }
+    inflateEnd(&z);
+    return status == Z_STREAM_END && inflated <= limit;
 }
