@@ -9,10 +9,6 @@
 #include <type_traits>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 // Bit-exact results: keep the expressions and their order as they are, and build
 // this folder with -ffp-contract=off (no fused multiply-add).
 
@@ -123,9 +119,12 @@ inline unsigned char ClampChannel(double sum)
 
 // The grey formula's products, one table a channel: 0.299 x R and so on are the same
 // doubles the formula makes, added in its order, so the sums are the formula's to the bit.
+// Likewise the terms of laying over white for each alpha: t = 1 - A / 255, 1 - t and
+// 255 x t.
 struct GreyTables {
     double red[256], green[256], blue[256];
     unsigned char ofGrey[256];  // a grey sample v as the colour (v, v, v)
+    double keep[256], white[256];
 };
 
 const GreyTables& Greys()
@@ -137,8 +136,12 @@ const GreyTables& Greys()
             t.green[v] = 0.587 * v;
             t.blue[v] = 0.114 * v;
         }
-        for (unsigned v = 0; v < 256; ++v)
+        for (unsigned v = 0; v < 256; ++v) {
             t.ofGrey[v] = static_cast<unsigned char>(int(t.red[v] + t.green[v] + t.blue[v]));
+            const double transparency = 1 - v / 255.0;
+            t.keep[v] = 1 - transparency;
+            t.white[v] = 255 * transparency;
+        }
         return t;
     }();
     return tables;
@@ -150,12 +153,12 @@ inline int GreyOf(const GreyTables& t, unsigned r, unsigned g, unsigned b)
     return int(t.red[r] + t.green[g] + t.blue[b]);
 }
 
-// The grey value laid over white by the pixel's alpha.
-inline unsigned char OverWhite(int grey, unsigned alpha)
+// The grey value laid over white by the pixel's alpha: g0 x (1 - t) + 255 x t + 0.5,
+// truncated.
+inline unsigned char OverWhite(const GreyTables& t, int grey, unsigned alpha)
 {
-    double g0 = double(grey & 0xFF);
-    double t = 1 - alpha / 255.0;
-    return static_cast<unsigned char>(int(g0 * (1 - t) + 255 * t + 0.5));
+    const double g0 = double(grey & 0xFF);
+    return static_cast<unsigned char>(int(g0 * t.keep[alpha] + t.white[alpha] + 0.5));
 }
 
 // How the dots of a row become grey: the caller formats 3-9 and the grey samples of a
@@ -177,17 +180,17 @@ inline int GreyAt(const GreyTables& t, const unsigned char* row, int x)
     case Layout::BGR:
         return GreyOf(t, p[2], p[1], p[0]);
     case Layout::ARGB:
-        return OverWhite(GreyOf(t, p[1], p[2], p[3]), p[0]);
+        return OverWhite(t, GreyOf(t, p[1], p[2], p[3]), p[0]);
     case Layout::RGBA:
-        return OverWhite(GreyOf(t, p[0], p[1], p[2]), p[3]);
+        return OverWhite(t, GreyOf(t, p[0], p[1], p[2]), p[3]);
     case Layout::ABGR:
-        return OverWhite(GreyOf(t, p[3], p[2], p[1]), p[0]);
+        return OverWhite(t, GreyOf(t, p[3], p[2], p[1]), p[0]);
     case Layout::BGRA:
-        return OverWhite(GreyOf(t, p[2], p[1], p[0]), p[3]);
+        return OverWhite(t, GreyOf(t, p[2], p[1], p[0]), p[3]);
     case Layout::GREY_SAMPLE:
         return t.ofGrey[p[0]];
     case Layout::GREY_SAMPLE_ALPHA:
-        return OverWhite(t.ofGrey[p[0]], p[1]);
+        return OverWhite(t, t.ofGrey[p[0]], p[1]);
     }
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "hostilepictures.h"
 #include "memoryhandle.h"
 #include "picturefiles.h"
+#include "pictureprints.h"
 #include "quillomat.h"
 #include "tempdir.h"
 #include "vqmemoryio.h"
@@ -49,12 +50,6 @@ int PicturePrints(void* handle, const Bytes& file, const std::string& path)
     return printed;
 }
 
-void WritePicture(const std::string& path, const Bytes& file)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
-}
-
 TEST(PictureLimits, HostileFilesPrintNothing)
 {
     TempDir dir;
@@ -92,14 +87,7 @@ std::string PrintedBytes(const Bytes& file, const std::string& path)
         const int result = road();
         sent += std::to_string(result) + ": " + m.Hex() + "\n";
     }
-    VQMemoryIO io;
-    io.Open(1 << 16);
-    VQPosPrinter printer(&io, 1000);
-    const unsigned char* pictures[] = {file.data()};
-    const size_t lengths[] = {file.size()};
-    const bool stored = printer.DownloadNVBitImagesFromImageData(1, pictures, lengths);
-    sent += std::to_string(stored) + ": " + ToHex(io.GetDataPointer(), io.GetDataLength());
-    return sent;
+    return sent + StoredLogoSent(file);
 }
 
 // Every format read prints the picture as its PNG does, on every road.
@@ -131,17 +119,8 @@ TEST(PictureLimits, FormatsPrintAsTheirPng)
 TEST(PictureLimits, HostileLogoIsAnEmptyEntry)
 {
     for (const HostilePicture& row : HostilePictures()) {
-        const int result = RunBounded(60, [&] {
-            VQMemoryIO io;
-            io.Open(1 << 16);
-            VQPosPrinter printer(&io, 1000);
-            const unsigned char* pictures[] = {row.file.data()};
-            const size_t lengths[] = {row.file.size()};
-            return printer.DownloadNVBitImagesFromImageData(1, pictures, lengths) &&
-                           ToHex(io.GetDataPointer(), io.GetDataLength()) == "1C 71 01 00 00 00 00"
-                       ? 1
-                       : 0;
-        });
+        const int result =
+            RunBounded(60, [&] { return StoredLogoSent(row.file) == "1: 1C 71 01 00 00 00 00" ? 1 : 0; });
         EXPECT_EQ(result, 1) << row.name;
     }
 }

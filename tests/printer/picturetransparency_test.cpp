@@ -5,15 +5,13 @@
 #include "hexbytes.h"
 #include "memoryhandle.h"
 #include "picturefiles.h"
+#include "pictureprints.h"
 #include "quillomat.h"
 #include "tempdir.h"
-#include "vqmemoryio.h"
-#include "vqposprinter.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -83,34 +81,16 @@ Bytes Bitmap32(const Dots& dots)
     return bmp;
 }
 
-// Palette entry 0 transparent black, entry 1 black.
-Bytes PalettePng()
+// PNG rows of one byte a dot: the square's byte inside it, the ground's outside.
+Bytes SquareRows(unsigned char square, unsigned char ground)
 {
     Bytes rows;
     for (int y = 0; y < kSide; ++y) {
         rows.push_back(0);
         for (int x = 0; x < kSide; ++x)
-            rows.push_back(InSquare(x, y) ? 1 : 0);
+            rows.push_back(InSquare(x, y) ? square : ground);
     }
-    return PngFile(kSide, kSide, 8, 3, rows, HexBytes("00 00 00 00 00 00"), HexBytes("00"));
-}
-
-// Grey 0x80 made transparent by the chunk: the ground's own colour is not black.
-Bytes GreyKeyPng()
-{
-    Bytes rows;
-    for (int y = 0; y < kSide; ++y) {
-        rows.push_back(0);
-        for (int x = 0; x < kSide; ++x)
-            rows.push_back(InSquare(x, y) ? 0x00 : 0x80);
-    }
-    return PngFile(kSide, kSide, 8, 0, rows, {}, HexBytes("00 80"));
-}
-
-void WritePicture(const std::string& path, const Bytes& file)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+    return rows;
 }
 
 // What each road sends for a picture, one line each: the receipt picture from its
@@ -131,13 +111,7 @@ std::vector<std::string> Printed(const Bytes& file, const std::string& path)
         const int result = road();
         sent.push_back(std::to_string(result) + ": " + m.Hex());
     }
-    VQMemoryIO io;
-    io.Open(1 << 16);
-    VQPosPrinter printer(&io, 1000);
-    const unsigned char* pictures[] = {file.data()};
-    const size_t lengths[] = {file.size()};
-    const bool stored = printer.DownloadNVBitImagesFromImageData(1, pictures, lengths);
-    sent.push_back(std::to_string(stored) + ": " + ToHex(io.GetDataPointer(), io.GetDataLength()));
+    sent.push_back(StoredLogoSent(file));
     return sent;
 }
 
@@ -177,8 +151,12 @@ TEST(PictureTransparency, PrintsAsLaidOnWhite)
         {"GIF, a frame smaller than its screen", GifFrameOf(kSide, kSide, {20, 20, 24, 24}, InSquare), square},
         {"PNG, grey and alpha (xc:none)", Png(BlackSquare, 4), square},
         {"PNG, RGBA", Png(BlackSquare, 6), square},
-        {"PNG, palette with a transparency chunk", PalettePng(), square},
-        {"PNG, grey with a transparency chunk", GreyKeyPng(), square},
+        // Palette entry 0 transparent black, entry 1 black.
+        {"PNG, palette with a transparency chunk",
+         PngFile(kSide, kSide, 8, 3, SquareRows(1, 0), HexBytes("00 00 00 00 00 00"), HexBytes("00")), square},
+        // Grey 0x80 made transparent: the ground's own colour is not black.
+        {"PNG, grey with a transparency chunk", PngFile(kSide, kSide, 8, 0, SquareRows(0, 0x80), {}, HexBytes("00 80")),
+         square},
         {"Targa, 32 bits with alpha", Targa32(BlackSquare), square},
         {"bitmap, 32 bits with alpha", Bitmap32(BlackSquare), square},
         // Reduced after it is laid on white: the black under its transparent dots does

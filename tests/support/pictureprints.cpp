@@ -1,0 +1,23 @@
+#include "pictureprints.h"
+
+#include "vqmemoryio.h"
+#include "vqposprinter.h"
+
+#include <fstream>
+
+void WritePicture(const std::string& path, const Bytes& file)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+}
+
+std::string StoredLogoSent(const Bytes& file)
+{
+    VQMemoryIO io;
+    io.Open(1 << 16);
+    VQPosPrinter printer(&io, 1000);
+    const unsigned char* pictures[] = {file.data()};
+    const size_t lengths[] = {file.size()};
+    const bool stored = printer.DownloadNVBitImagesFromImageData(1, pictures, lengths);
+    return std::to_string(stored) + ": " + ToHex(io.GetDataPointer(), io.GetDataLength());
+}
