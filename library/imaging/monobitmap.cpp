@@ -221,24 +221,12 @@ void WithLayout(Layout layout, F f)
     }
 }
 
+// Of caller formats 3-9, after their check.
 Layout LayoutOf(ImagePixelsFormat format)
 {
-    switch (format) {
-    case ImagePixelsFormat::RGB:
-        return Layout::RGB;
-    case ImagePixelsFormat::BGR:
-        return Layout::BGR;
-    case ImagePixelsFormat::ARGB:
-        return Layout::ARGB;
-    case ImagePixelsFormat::RGBA:
-        return Layout::RGBA;
-    case ImagePixelsFormat::ABGR:
-        return Layout::ABGR;
-    case ImagePixelsFormat::BGRA:
-        return Layout::BGRA;
-    default:
-        return Layout::GRAY8;
-    }
+    static const Layout kLayouts[7] = {Layout::GRAY8, Layout::RGB,  Layout::BGR, Layout::ARGB,
+                                       Layout::RGBA,  Layout::ABGR, Layout::BGRA};
+    return kLayouts[int(format) - int(ImagePixelsFormat::GRAY8)];
 }
 
 Layout LayoutOfDecoded(int channels)
