@@ -317,42 +317,45 @@ void MeanThreshold(const unsigned char* gray, int width, int height, int64_t str
 // Only three divisions a dot: scaling by a power of two is exact (no share comes near
 // the subnormals), so error x 6 / 44 is twice error x 3 / 44 and error x 4 / 44 four
 // times error / 44. The dot set next is carried in a register: its last share, this
-// dot's error x 6 / 44, is the chain every dot waits for. The grey of the row two
-// below (after) is read here too, each dot before the first share reaches it, where it
-// costs nothing beside that chain. The rows carry two cells of margin each side, which
-// take the shares falling outside.
+// dot's error x 6 / 44, is the chain every dot waits for, and the rest is done beside
+// it. So are the five cells of each row below that a dot's shares reach (x - 2 ahead
+// to x + 2 ahead): a cell is read once, with the first share that reaches it, and
+// written once, after its last; the row two below starts from its grey, read then.
+// The rows carry two cells of margin each side, which take the shares falling outside.
 template <int ahead, class Grey>
 void DiffuseRow(double* current, double* next, double* after, int width, Grey grey, bool lastRows,
                 unsigned char* out)
 {
+    const auto start = [&](int x, bool inside) { return inside && !lastRows ? grey(x) : 0.0; };
     int x = ahead > 0 ? 0 : width - 1;
-    if (!lastRows) {
-        after[x] = grey(x);
-        if (width > 1)
-            after[x + ahead] = grey(x + ahead);
-    }
-    double value = current[x];
+    double value = current[x], near = current[x + ahead];
+    // Cells x - 2 ahead to x + 2 ahead of the next row (n) and of the one after (a).
+    double n0 = 0, n1 = 0, n2 = next[x], n3 = next[x + ahead];
+    double a0 = 0, a1 = 0, a2 = start(x, true), a3 = start(x + ahead, width > 1);
     for (int i = 0; i < width; ++i, x += ahead) {
-        if (!lastRows && i + 2 < width)
-            after[x + 2 * ahead] = grey(x + 2 * ahead);
+        const double n4 = next[x + 2 * ahead], a4 = start(x + 2 * ahead, i + 2 < width);
         const bool black = value < 128;
         const double error = black ? value : value - 255;
         const double e6 = error * 6 / 44, e1 = error * 1 / 44, e5 = error * 5 / 44;
         const double e3 = e6 * 0.5, e4 = e1 * 4;
-        value = current[x + ahead] + e6;
-        current[x + 2 * ahead] += e4;
-        next[x - 2 * ahead] += e3;
-        next[x - ahead] += e5;
-        next[x] += e6;
-        next[x + ahead] += e5;
-        next[x + 2 * ahead] += e3;
-        after[x - 2 * ahead] += e1;
-        after[x - ahead] += e3;
-        after[x] += e4;
-        after[x + ahead] += e3;
-        after[x + 2 * ahead] += e1;
+        value = near + e6;
+        near = current[x + 2 * ahead] + e4;
+        next[x - 2 * ahead] = n0 + e3;
+        after[x - 2 * ahead] = a0 + e1;
+        n0 = n1 + e5;
+        n1 = n2 + e6;
+        n2 = n3 + e5;
+        n3 = n4 + e3;
+        a0 = a1 + e3;
+        a1 = a2 + e4;
+        a2 = a3 + e3;
+        a3 = a4 + e1;
         out[x / 8] |= static_cast<unsigned char>(unsigned(black) << (7 - x % 8));
     }
+    next[x - 2 * ahead] = n0;
+    next[x - ahead] = n1;
+    after[x - 2 * ahead] = a0;
+    after[x - ahead] = a1;
 }
 
 // Serpentine error diffusion on a window of three rows of doubles: the one being set
