@@ -12,6 +12,9 @@ find_path(JBIG85_INCLUDE_DIR jbig85.h REQUIRED)
 find_library(JBIG_SHARED_LIBRARY NAMES libjbig.so jbig REQUIRED)
 target_link_libraries(quillomat_core PUBLIC PkgConfig::STB ${JBIG_SHARED_LIBRARY})
 target_include_directories(quillomat_core PRIVATE ${JBIG85_INCLUDE_DIR})
+# zlib: a PNG's data inflated once through a small window before stb_image decodes it.
+find_package(ZLIB REQUIRED)
+target_link_libraries(quillomat_core PUBLIC ZLIB::ZLIB)
 # Picture results are bit-exact: no fused multiply-add, no fast-math.
 file(GLOB IMAGING_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/imaging/*.cpp)
 set_source_files_properties(${IMAGING_SOURCES} PROPERTIES COMPILE_OPTIONS "-ffp-contract=off;-fno-fast-math")

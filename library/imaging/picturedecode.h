@@ -10,10 +10,12 @@
 // - a JPEG's scan uses a table never defined, a Huffman table counts more than 256
 //   codes, or there are more than kMaxJpegScans scans;
 // - the palette or the pixels of a Targa file are not all in the bytes;
-// - the codes of a GIF's first frame would draw more dots than the frame holds.
+// - the codes of a GIF's first frame would draw more dots than the frame holds, or
+//   its blocks end before their terminator (an empty block) or the end code.
 // A PNG is also refused when its data inflates to more than twice what its rows take
-// and 64 KiB: it is inflated once into a buffer of that size first, as stb_image
-// would inflate all of it.
+// and 64 KiB, is damaged or does not end within the bytes: it is inflated once first
+// (zlib, through a small window), read as stb_image would read all of it (without a
+// zlib header once a CgBI chunk comes before the end chunk).
 //
 // Decoded RGB pictures are rows from the top, 3 bytes a pixel (red, green, blue), no
 // padding. A ColumnBitmap holds, for each column from the left, (height + 7) / 8 bytes

@@ -258,6 +258,44 @@ TEST(PictureDecode, HostileFilesAreRefusedAndEnd)
     }
 }
 
+// A file of each format cut short is refused on every road; whole, it takes them all.
+// A GIF's frame drawn from the bytes left would print its missing part black.
+TEST(PictureDecode, CutFilesAreRefused)
+{
+    TempDir dir;
+    const auto noise = [](int x, int y) {
+        uint32_t h = uint32_t(x) * 73856093u ^ uint32_t(y) * 19349663u;
+        h = (h ^ h >> 13) * 0x5BD1E995u;
+        return (h ^ h >> 15) % 3 == 0;
+    };
+    Bytes bmpRows;
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x)
+            bmpRows.insert(bmpRows.end(), 3, noise(x, y) ? 0 : 0xFF);  // stride 192: no padding
+    const Bytes gif = GifOf(160, 120, noise);  // 2.7 kB: its codes in 11 blocks
+    struct Row {
+        const char* name;
+        Bytes file;
+        size_t keep;         // bytes left after the cut
+        bool headerRefuses;  // the header alone shows it (else only the decode finds it)
+    } rows[] = {
+        {"bitmap, 24 bits", BmpFile(24, 64, 48, {}, bmpRows), 0, true},
+        {"PNG", PngOf(64, 48, noise), 0, true},
+        {"JPEG", NoiseJpeg(64, 48), 0, false},
+        {"GIF", gif, gif.size() / 2, true},
+        {"GIF, an eighth left", gif, gif.size() / 8, true},
+        {"Targa", TargaOf(64, 48, noise, TargaKind::UNCOMPRESSED), 0, true},
+    };
+    const std::string path = dir / "picture";
+    for (Row& r : rows) {
+        WriteFileBytes(path, r.file);
+        EXPECT_EQ(PictureRoadsTaken(r.file, path), 63) << r.name << ", whole";
+        const Bytes cut(r.file.begin(), r.file.begin() + long(r.keep ? r.keep : r.file.size() / 2));
+        WriteFileBytes(path, cut);
+        EXPECT_EQ(PictureRoadsTaken(cut, path), r.headerRefuses ? 0 : 32) << r.name << ", cut";
+    }
+}
+
 void AppendTo(void* context, void* data, int size)
 {
     Bytes* out = static_cast<Bytes*>(context);
@@ -409,6 +447,54 @@ TEST(PictureDecode, PngDataInflatesToTwiceItsRows)
         int bits = 0, w = 0, h = 0;
         EXPECT_EQ(ImageSizeFromData(file.data(), file.size(), &bits, &w, &h), r.past == 0) << r.name;
         EXPECT_TRUE(ImageHeaderSizeFromData(file.data(), file.size(), &w, &h)) << r.name << ": the header is whole";
+    }
+}
+
+// A 1 x 1 grey PNG of that data, a CgBI chunk before or after its header when asked.
+Bytes OneDotPng(const Bytes& data, const char* cgbi = "")
+{
+    Bytes png = HexBytes("89 50 4E 47 0D 0A 1A 0A");
+    const Bytes apple = HexBytes("50 00 20 02");
+    if (std::strcmp(cgbi, "before") == 0)
+        PngChunk(png, "CgBI", apple);
+    PngChunk(png, "IHDR", HexBytes("00 00 00 01 00 00 00 01 08 00 00 00 00"));
+    if (std::strcmp(cgbi, "after") == 0)
+        PngChunk(png, "CgBI", apple);
+    PngChunk(png, "IDAT", data);
+    PngChunk(png, "IEND", {});
+    return png;
+}
+
+// A PNG's data is checked as the decoder reads it. A CgBI chunk anywhere before the
+// end makes it read the data without a zlib header, and one stream can be small one
+// way and a bomb the other: read with its header (78 01), a last stored block of
+// 65 278 bytes; read without, a stored block of 257 bytes and then a megabyte of
+// zeros. And the decoder reads zeros past the end, so a stream that only they end
+// would decode.
+TEST(PictureDecode, PngDataIsReadAsTheDecoderReadsIt)
+{
+    Bytes twoWays = HexBytes("78 01 01 FE FE 01 01");
+    twoWays.resize(7 + 0xFEFE, 0);
+    const Bytes bomb = ZeroDeflate(1 << 20);
+    std::copy(bomb.begin(), bomb.end(), twoWays.begin() + 5 + 257);
+    // A stored block of the row (filter 0, dot 0), then a last fixed block whose end
+    // code (7 zero bits) has only 5 in the bytes.
+    const Bytes shortEnd = HexBytes("78 01 00 02 00 FD FF 00 00 03");
+    struct Row {
+        const char* name;
+        Bytes file;
+        int roads;  // as PictureRoadsTaken counts them
+    } rows[] = {
+        {"no CgBI: read with its header, 65 278 bytes", OneDotPng(twoWays), 63},
+        {"CgBI after the header chunk", OneDotPng(twoWays, "after"), 32},
+        {"CgBI before the header chunk", OneDotPng(twoWays, "before"), 32},
+        {"end code cut short", OneDotPng(shortEnd), 32},
+    };
+    TempDir dir;
+    const std::string path = dir / "picture";
+    for (const Row& r : rows) {
+        WriteFileBytes(path, r.file);
+        EXPECT_EQ(PictureRoadsTaken(r.file, path), r.roads) << r.name;
     }
 }
 

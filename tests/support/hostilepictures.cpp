@@ -98,10 +98,8 @@ uint64_t PngRowsBytes(int width, int height, int depth, int colourType, bool int
     return bytes;
 }
 
-Bytes ZeroPng(int width, int height, int depth, int colourType, const Bytes& transparency, uint64_t zerosAfterRows,
-              bool interlaced)
+Bytes ZeroDeflate(uint64_t zeros)
 {
-    const uint64_t zeros = PngRowsBytes(width, height, depth, colourType, interlaced) + zerosAfterRows;
     // One dynamic block: literal 0 and the end code in 2 bits, length 258 in 1, distance
     // 1 in 1.
     BitStream deflate;
@@ -132,8 +130,15 @@ Bytes ZeroPng(int width, int height, int depth, int colourType, const Bytes& tra
     for (; left > 0; --left)
         deflate.Code(2, 2);
     deflate.Code(3, 2);
+    return deflate.Done();
+}
+
+Bytes ZeroPng(int width, int height, int depth, int colourType, const Bytes& transparency, uint64_t zerosAfterRows,
+              bool interlaced)
+{
+    const uint64_t zeros = PngRowsBytes(width, height, depth, colourType, interlaced) + zerosAfterRows;
     Bytes z = {0x78, 0x01};
-    const Bytes stream = deflate.Done();
+    const Bytes stream = ZeroDeflate(zeros);
     z.insert(z.end(), stream.begin(), stream.end());
     PutBe(z, uint32_t(zeros % 65521) << 16 | 1, 4);  // Adler-32 of zeros
 

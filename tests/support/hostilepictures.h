@@ -28,6 +28,9 @@ Bytes NoiseJpeg(int width, int height);
 // The bytes a PNG's rows take inflated: each row led by its filter byte, each pass of
 // an interlaced picture a picture of its own.
 uint64_t PngRowsBytes(int width, int height, int depth, int colourType, bool interlaced);
+// Raw deflate (no zlib header or check sum) of that many zeros, at least one, in one
+// last block.
+Bytes ZeroDeflate(uint64_t zeros);
 // A PNG of all-zero samples, whole and valid at any size: its deflate stream repeats
 // 258 zeros in two bits. zerosAfterRows more zeros follow the rows in the stream.
 Bytes ZeroPng(int width, int height, int depth, int colourType, const Bytes& transparency = {},
