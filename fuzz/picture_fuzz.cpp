@@ -13,6 +13,10 @@
 #include <cstdint>
 #include <cstdlib>
 
+namespace {
+constexpr int64_t kMaxFuzzDots = int64_t(1) << 16;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1)
@@ -22,11 +26,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
 #endif
     const BinarizeMethod method = static_cast<BinarizeMethod>(data[0] % 3);
+    // The header's checks walk every input; only pictures of at most kMaxFuzzDots are
+    // decoded too: mutations grow the sizes, and a picture of millions of dots decoded
+    // under the sanitizers each run would leave the checks hardly fuzzed.
+    int headerWidth = 0, headerHeight = 0;
+    const bool header = ImageHeaderSizeFromData(data + 1, size - 1, &headerWidth, &headerHeight);
+    if (header && int64_t(headerWidth) * headerHeight > kMaxFuzzDots)
+        return 0;
     size_t total = 0;
     int bytesPerRow = 0;
     unsigned char* bits = ImageDataToMonoBitmap(data + 1, size - 1, 24, 9, method, &total, &bytesPerRow);
-    int headerWidth = 0, headerHeight = 0;
-    const bool header = ImageHeaderSizeFromData(data + 1, size - 1, &headerWidth, &headerHeight);
     if (bits) {
         if (bytesPerRow != 3 || total != 27 || !header)
             std::abort();

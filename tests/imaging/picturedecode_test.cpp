@@ -236,7 +236,7 @@ TEST(PictureDecode, HostileFilesAreRefusedAndEnd)
              {"good Targa, run-length", TargaOf(9, 7, dots, TargaKind::RUN_LENGTH)},
              {"good Targa, colour-mapped", TargaOf(9, 7, dots, TargaKind::COLOUR_MAPPED)},
              // The builders of the rows above that only the caps refuse.
-             {"good JPEG of 32 scans", ProgressiveJpeg(9, 7, kMaxJpegScans)},
+             {"good JPEG of 32 scans", ProgressiveJpeg(9, 7, 32)},
              {"good PNG of zeros, 16-bit RGBA", ZeroPng(300, 7, 16, 6)},
              {"good PNG of zeros, interlaced", ZeroPng(300, 7, 8, 0, {}, 0, true)},
          })
@@ -416,8 +416,9 @@ TEST(PictureDecode, DecodedBytesAndScansAtTheirCaps)
         {"PNG, 16-bit RGB, 8192 x 5461", ZeroPng(8192, 5461, 16, 2), true},
         // Its transparency chunk adds an alpha: 8 bytes a dot.
         {"PNG, 16-bit RGB with transparency", ZeroPng(8192, 5461, 16, 2, Bytes(6, 0)), false},
-        {"JPEG, 32 scans", ProgressiveJpeg(8192, 8192, kMaxJpegScans), true},
-        {"JPEG, 33 scans", ProgressiveJpeg(8192, 8192, kMaxJpegScans + 1), false},
+        // Written out: the rows pin the cap itself, not whatever the constant says.
+        {"JPEG, 32 scans", ProgressiveJpeg(8192, 8192, 32), true},
+        {"JPEG, 33 scans", ProgressiveJpeg(8192, 8192, 33), false},
     };
     for (const Row& r : rows) {
         int w = 0, h = 0;

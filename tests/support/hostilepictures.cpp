@@ -302,6 +302,11 @@ std::vector<HostilePicture> HostilePictures()
     rows.push_back({"TGA, 64 x 64, one row", Bytes(targa.begin(), targa.begin() + 18 + 64 * 3)});
     const Bytes runs = TargaOf(64, 64, anyDot, TargaKind::RUN_LENGTH);
     rows.push_back({"TGA, run-length, cut in half", Half(runs)});
+    // Its last packet's pixel bytes short by one to three: the decoder reads zeros.
+    for (int cut = 1; cut <= 3; ++cut)
+        rows.push_back({"TGA, run-length, less its last " + std::to_string(cut) + " of " +
+                            std::to_string(runs.size()) + " bytes",
+                        Bytes(runs.begin(), runs.end() - cut)});
     const Bytes mapped = TargaOf(64, 64, anyDot, TargaKind::COLOUR_MAPPED);
     rows.push_back({"TGA, colour-mapped, pixels short by the palette's 6 bytes", Bytes(mapped.begin(), mapped.end() - 6)});
 
