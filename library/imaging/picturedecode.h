@@ -19,8 +19,9 @@
 //
 // Decoded pictures are rows from the top, no padding: the own reader's of 3 bytes a
 // pixel (red, green, blue), stb_image's of the samples the file holds (grey, grey and
-// alpha, RGB or RGBA). Transparent parts print as if laid on white paper. A ColumnBitmap holds, for each column from the left, (height + 7) / 8 bytes
-// from the top, the most significant bit the topmost dot, 1 = black.
+// alpha, RGB or RGBA). Transparent parts print as if laid on white paper. A
+// ColumnBitmap holds, for each column from the left, (height + 7) / 8 bytes from the
+// top, the most significant bit the topmost dot, 1 = black.
 //
 // Stateless; results are malloc blocks the caller frees, null on failure. Pictures
 // above kMaxPictureDots, with a side above kMaxPictureSide or whose decoded picture
