@@ -18,17 +18,6 @@ bool DataRing::Pop(unsigned char* byte)
     return ring.Pop(byte);
 }
 
-int DataRing::Take(unsigned char* out, int max, int endByte)
-{
-    std::lock_guard<std::mutex> lock(mutex);
-    SettleLocked();
-    int n = 0;
-    while (n < max && ring.Pop(&out[n]))
-        if (out[n++] == endByte)
-            break;
-    return n;
-}
-
 void DataRing::Clear()
 {
     std::lock_guard<std::mutex> lock(mutex);

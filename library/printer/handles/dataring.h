@@ -31,8 +31,6 @@ public:
     // Caller side.
     uint32_t Count();
     bool Pop(unsigned char* byte);
-    // Up to max bytes into out, ending after endByte when it is 0-255: how many.
-    int Take(unsigned char* out, int max, int endByte);
     // Drops what is unread and held, and every byte received so far that has not
     // reached the ring yet: none of them is read after this.
     void Clear();

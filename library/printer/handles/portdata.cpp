@@ -5,13 +5,8 @@
 #include "nowms.h"
 #include "porthandle.h"
 
-#include <algorithm>
 #include <chrono>
 #include <thread>
-
-namespace {
-constexpr int kReadBatch = 256;  // bytes a reader takes under one lock at most
-}
 
 int PortAvailable(void* handle)
 {
@@ -41,13 +36,11 @@ int PortReadRing(void* handle, unsigned char* buffer, int length, unsigned timeo
     while (MonotonicMs() - start <= timeoutMs) {
         if (!h.currentIO || !h.currentIO->IsOpened() || count >= length)
             break;
-        // A few hundred bytes per lock, so a reader keeps up with a fast stream and
-        // never holds up reception for long.
-        const int end = endByte >= 0 && endByte <= 255 ? endByte : -1;
-        const int n = h.dataRing.Take(buffer + count, std::min(length - count, kReadBatch), end);
-        if (n > 0) {
-            count += n;
-            if (end >= 0 && buffer[count - 1] == end)
+        unsigned char c;
+        // One byte per lock, so a reader never holds up reception for long.
+        if (h.dataRing.Pop(&c)) {
+            buffer[count++] = c;
+            if (endByte >= 0 && c == static_cast<unsigned char>(endByte))
                 break;
         } else {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
