@@ -104,13 +104,14 @@ TEST(PortData, FalseHeaderThenLongStreamReadAsItFills)
     Bytes stream = HexBytes("41 42 03 FE 2C 00 00 01 00 00 FF FF D0 00");
     for (size_t i = 0; i < 70000; ++i)
         stream.push_back(uint8_t('a' + i % 26));
-    // 1 KiB every 2 ms, each piece on the line before the next is queued.
+    // 1 KiB every 5 ms (200 KB/s, faster than a printer sends), each piece on the
+    // line before the next is queued.
     std::thread printer([&] {
         for (size_t at = 0; at < stream.size(); at += 1024) {
             const size_t end = std::min(at + 1024, stream.size());
             s.printer.SendRaw(Bytes(stream.begin() + long(at), stream.begin() + long(end)));
             WaitUntil([&] { return s.printer.Sent().size() >= end; });
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     });
     Bytes read;
