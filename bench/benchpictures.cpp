@@ -124,6 +124,14 @@ Bytes ReadFile(const std::string& path)
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+bool StbDecodes(const Bytes& file)
+{
+    int w = 0, h = 0, c = 0;
+    unsigned char* rgb = stbi_load_from_memory(file.data(), int(file.size()), &w, &h, &c, 3);
+    stbi_image_free(rgb);
+    return rgb != nullptr;
+}
+
 bool HaveMagick() { return std::system("command -v convert-im6.q16 >/dev/null 2>&1") == 0; }
 
 Fixtures& Fx()

@@ -29,6 +29,8 @@ Fixtures& Fx();
 int RunWithReport(int argc, char** argv, void (*report)());
 
 bool HaveMagick();
+// stb_image's decode of the file alone, as RGB (the yardstick of the picture roads).
+bool StbDecodes(const Bytes& file);
 void WriteFile(const std::string& path, const Bytes& bytes);
 Bytes ReadFile(const std::string& path);
 

@@ -12,12 +12,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
-#include <stb_image.h>
 
 namespace {
 
@@ -39,14 +37,6 @@ struct Method {
 };
 const Method kMethods[] = {{"ordered dither", 0, 1.5}, {"mean threshold", 1, 1.5}, {"error diffusion", 2, 2.0}};
 
-bool Decode(const Bytes& file)
-{
-    int w = 0, h = 0, c = 0;
-    unsigned char* rgb = stbi_load_from_memory(file.data(), int(file.size()), &w, &h, &c, 3);
-    stbi_image_free(rgb);
-    return rgb != nullptr;
-}
-
 bool Print(void* h, const Bytes& file, int method)
 {
     ZK_Port_ClearMemoryBufferData(h);
@@ -57,7 +47,7 @@ void BM_Decode(benchmark::State& state, const File* file)
 {
     const Bytes& bytes = *file->bytes();
     for (auto _ : state)
-        if (!Decode(bytes)) {
+        if (!StbDecodes(bytes)) {
             state.SkipWithError("decode failed");
             break;
         }
@@ -87,11 +77,6 @@ BENCHMARK_CAPTURE(BM_Road, png_dither, &kFiles[1], 0)->Unit(benchmark::kMillisec
 BENCHMARK_CAPTURE(BM_Road, png_mean, &kFiles[1], 1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Road, png_diffusion, &kFiles[1], 2)->Unit(benchmark::kMillisecond);
 
-double Ms(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
 // Decode and road in turns, so that a change in the machine's load falls on both
 // alike; the medians and their ratio.
 void Report()
@@ -108,12 +93,8 @@ void Report()
         for (const Method& m : kMethods) {
             std::vector<double> decode, road;
             for (int i = 0; i < kRuns; ++i) {
-                auto start = std::chrono::steady_clock::now();
-                Decode(bytes);
-                decode.push_back(Ms(start));
-                start = std::chrono::steady_clock::now();
-                Print(h, bytes, m.method);
-                road.push_back(Ms(start));
+                decode.push_back(MedianMs([&] { StbDecodes(bytes); }, 1));
+                road.push_back(MedianMs([&] { Print(h, bytes, m.method); }, 1));
             }
             std::sort(decode.begin(), decode.end());
             std::sort(road.begin(), road.end());

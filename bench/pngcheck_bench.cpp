@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include <stb_image.h>
 
 namespace {
 
@@ -43,14 +42,6 @@ bool Check(const Bytes& png)
     return PngForStb(png.data(), png.size(), &bytesPerDot, &stream) && PngInflatesWithin(png.data(), stream);
 }
 
-bool Decode(const Bytes& png)
-{
-    int w = 0, h = 0, c = 0;
-    unsigned char* rgb = stbi_load_from_memory(png.data(), int(png.size()), &w, &h, &c, 3);
-    stbi_image_free(rgb);
-    return rgb != nullptr;
-}
-
 bool Probe(const Bytes& png)
 {
     int bits = 0, w = 0, h = 0;
@@ -73,10 +64,10 @@ void BM_Png(benchmark::State& state, Step step, const Bytes& (*file)())
 const Bytes& StbPng() { return Fx().bigPng; }
 
 BENCHMARK_CAPTURE(BM_Png, check_stbwrite, Check, StbPng)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Png, decode_stbwrite, Decode, StbPng)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Png, decode_stbwrite, StbDecodes, StbPng)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Png, probe_stbwrite, Probe, StbPng)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Png, check_magick, Check, MagickPng)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Png, decode_magick, Decode, MagickPng)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Png, decode_magick, StbDecodes, MagickPng)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Png, probe_magick, Probe, MagickPng)->Unit(benchmark::kMillisecond);
 
 void Row(const char* name, const Bytes& png)
@@ -89,7 +80,7 @@ void Row(const char* name, const Bytes& png)
     std::vector<double> check, decode, probe;
     for (int i = 0; i < 15; ++i) {
         check.push_back(MedianMs([&] { Check(png); }, 1));
-        decode.push_back(MedianMs([&] { Decode(png); }, 1));
+        decode.push_back(MedianMs([&] { StbDecodes(png); }, 1));
         probe.push_back(MedianMs([&] { Probe(png); }, 1));
     }
     for (auto* times : {&check, &decode, &probe})

@@ -437,53 +437,6 @@ unsigned char* BinarizeRows(const unsigned char* pixels, int width, int height, 
     return bits;
 }
 
-// The first channels samples of every dot of step bytes, resampled to target width x
-// height (stride target width x channels).
-unsigned char* Bicubic(int sourceWidth, int sourceHeight, const unsigned char* pixels, int step, int channels,
-                       int targetWidth, int targetHeight)
-{
-    if (!pixels || !SizesValid(sourceWidth, sourceHeight) || !SizesValid(targetWidth, targetHeight))
-        return nullptr;
-    unsigned char* out = ZeroedBlock(int64_t(targetWidth) * targetHeight * channels);
-    if (!out)
-        return nullptr;
-    std::vector<Taps> columns, rows;
-    try {
-        columns = TapsFor(targetWidth, sourceWidth);
-        rows = TapsFor(targetHeight, sourceHeight);
-    } catch (...) {
-        free(out);
-        return nullptr;
-    }
-    const size_t sourceStride = size_t(sourceWidth) * size_t(step);
-    unsigned char* dst = out;
-    for (int i = 0; i < targetHeight; ++i) {
-        const Taps& ry = rows[size_t(i)];
-        const unsigned char* line[4];
-        for (int k = 0; k < 4; ++k)
-            line[k] = pixels + size_t(ry.index[k]) * sourceStride;
-        for (int j = 0; j < targetWidth; ++j) {
-            const Taps& cx = columns[size_t(j)];
-            const size_t c0 = size_t(cx.index[0]) * size_t(step), c1 = size_t(cx.index[1]) * size_t(step),
-                         c2 = size_t(cx.index[2]) * size_t(step), c3 = size_t(cx.index[3]) * size_t(step);
-            for (int ch = 0; ch < channels; ++ch) {
-                double sum = 0;
-                for (int k = 0; k < 4; ++k) {
-                    const unsigned char* l = line[k];
-                    double across = 0;
-                    across += cx.weight[0] * l[c0 + size_t(ch)];
-                    across += cx.weight[1] * l[c1 + size_t(ch)];
-                    across += cx.weight[2] * l[c2 + size_t(ch)];
-                    across += cx.weight[3] * l[c3 + size_t(ch)];
-                    sum += ry.weight[k] * across;
-                }
-                *dst++ = ClampChannel(sum);
-            }
-        }
-    }
-    return out;
-}
-
 bool Monochrome(ImagePixelsFormat format)
 {
     return format == ImagePixelsFormat::MONO_MSB || format == ImagePixelsFormat::MONO_LSB;
@@ -536,15 +489,53 @@ int64_t PixelsRowBytes(ImagePixelsFormat format, int width)
 unsigned char* ScaleRgbBicubic(int sourceWidth, int sourceHeight, const unsigned char* rgb, int targetWidth,
                                int targetHeight)
 {
-    return Bicubic(sourceWidth, sourceHeight, rgb, 3, 3, targetWidth, targetHeight);
+    return ScaleBicubic(sourceWidth, sourceHeight, rgb, 3, 3, targetWidth, targetHeight);
 }
 
 unsigned char* ScaleBicubic(int sourceWidth, int sourceHeight, const unsigned char* pixels, int step, int channels,
                             int targetWidth, int targetHeight)
 {
-    if (channels < 1 || step < channels)
+    if (!pixels || channels < 1 || step < channels || !SizesValid(sourceWidth, sourceHeight) ||
+        !SizesValid(targetWidth, targetHeight))
         return nullptr;
-    return Bicubic(sourceWidth, sourceHeight, pixels, step, channels, targetWidth, targetHeight);
+    unsigned char* out = ZeroedBlock(int64_t(targetWidth) * targetHeight * channels);
+    if (!out)
+        return nullptr;
+    std::vector<Taps> columns, rows;
+    try {
+        columns = TapsFor(targetWidth, sourceWidth);
+        rows = TapsFor(targetHeight, sourceHeight);
+    } catch (...) {
+        free(out);
+        return nullptr;
+    }
+    const size_t sourceStride = size_t(sourceWidth) * size_t(step);
+    unsigned char* dst = out;
+    for (int i = 0; i < targetHeight; ++i) {
+        const Taps& ry = rows[size_t(i)];
+        const unsigned char* line[4];
+        for (int k = 0; k < 4; ++k)
+            line[k] = pixels + size_t(ry.index[k]) * sourceStride;
+        for (int j = 0; j < targetWidth; ++j) {
+            const Taps& cx = columns[size_t(j)];
+            const size_t c0 = size_t(cx.index[0]) * size_t(step), c1 = size_t(cx.index[1]) * size_t(step),
+                         c2 = size_t(cx.index[2]) * size_t(step), c3 = size_t(cx.index[3]) * size_t(step);
+            for (int ch = 0; ch < channels; ++ch) {
+                double sum = 0;
+                for (int k = 0; k < 4; ++k) {
+                    const unsigned char* l = line[k];
+                    double across = 0;
+                    across += cx.weight[0] * l[c0 + size_t(ch)];
+                    across += cx.weight[1] * l[c1 + size_t(ch)];
+                    across += cx.weight[2] * l[c2 + size_t(ch)];
+                    across += cx.weight[3] * l[c3 + size_t(ch)];
+                    sum += ry.weight[k] * across;
+                }
+                *dst++ = ClampChannel(sum);
+            }
+        }
+    }
+    return out;
 }
 
 unsigned char* PixelsToGray(const void* pixels, int width, int height, int stride, ImagePixelsFormat format)

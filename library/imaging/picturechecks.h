@@ -71,7 +71,6 @@ struct PngStream {
     bool zlibHeader = true;  // Apple's CgBI files leave it out
 };
 
-
 // A PNG's chunks as stb_image reads them, with the bytes a decoded dot takes and,
 // when stream is given, the stream its decode inflates (pngcheck.cpp).
 bool PngForStb(const unsigned char* data, size_t length, int* bytesPerDot, PngStream* stream);

@@ -56,12 +56,6 @@ inline Bytes ReadFileBytes(const std::string& path)
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-inline void WriteFileBytes(const std::string& path, const Bytes& bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
 // Rows of (width + 7) / 8 bytes taken from rows of bytesPerRow bytes, bits past the
 // width cleared.
 inline Bytes PackedRows(int bytesPerRow, int width, int rows, const unsigned char* bits)

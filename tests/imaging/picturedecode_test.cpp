@@ -296,12 +296,6 @@ TEST(PictureDecode, CutFilesAreRefused)
     }
 }
 
-void AppendTo(void* context, void* data, int size)
-{
-    Bytes* out = static_cast<Bytes*>(context);
-    out->insert(out->end(), static_cast<unsigned char*>(data), static_cast<unsigned char*>(data) + size);
-}
-
 // A 2-column picture: left half black, right half white.
 Bytes HalvesRgb(int width, int height)
 {

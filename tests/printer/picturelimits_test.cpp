@@ -55,7 +55,7 @@ TEST(PictureLimits, HostileFilesPrintNothing)
     TempDir dir;
     const std::string path = dir / "picture";
     for (const HostilePicture& row : HostilePictures()) {
-        WritePicture(path, row.file);
+        WriteFileBytes(path, row.file);
         // The child's result: the roads that printed, or 64 when bytes were written.
         const int result = RunBounded(60, [&] {
             FillFreedHeap();
@@ -69,7 +69,7 @@ TEST(PictureLimits, HostileFilesPrintNothing)
     }
     // A good picture takes every road.
     const Bytes png = NoisePng(8, 8);
-    WritePicture(path, png);
+    WriteFileBytes(path, png);
     MemoryHandle m(1 << 20);
     ASSERT_EQ(ZK_Page_SetPageArea(m.handle, 0, 0, 384, 800), 1);
     EXPECT_EQ(PicturePrints(m.handle, png, path), 63);
@@ -78,7 +78,7 @@ TEST(PictureLimits, HostileFilesPrintNothing)
 // What every road and the stored logo send for a picture file, one line each.
 std::string PrintedBytes(const Bytes& file, const std::string& path)
 {
-    WritePicture(path, file);
+    WriteFileBytes(path, file);
     MemoryHandle m(1 << 20);
     ZK_Page_SetPageArea(m.handle, 0, 0, 384, 800);
     std::string sent;

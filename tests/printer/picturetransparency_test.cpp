@@ -57,12 +57,6 @@ Bytes Png(const Dots& dots, int colourType)
     return PngFile(kSide, kSide, 8, colourType, Samples(dots, colourType == 4 ? 2 : 4, true));
 }
 
-void AppendTo(void* context, void* data, int size)
-{
-    Bytes* out = static_cast<Bytes*>(context);
-    out->insert(out->end(), static_cast<unsigned char*>(data), static_cast<unsigned char*>(data) + size);
-}
-
 Bytes Targa32(const Dots& dots)
 {
     Bytes tga;
@@ -98,7 +92,7 @@ Bytes SquareRows(unsigned char square, unsigned char ground)
 // stored logo.
 std::vector<std::string> Printed(const Bytes& file, const std::string& path)
 {
-    WritePicture(path, file);
+    WriteFileBytes(path, file);
     MemoryHandle m(1 << 16);
     std::vector<std::string> sent;
     const int length = int(file.size());

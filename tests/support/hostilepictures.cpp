@@ -47,12 +47,6 @@ Bytes BitmapHeader(size_t fileSize, uint32_t headerSize, int32_t width, int32_t 
 
 Bytes Text(const char* text) { return Bytes(text, text + std::strlen(text)); }
 
-void AppendTo(void* context, void* data, int size)
-{
-    Bytes* out = static_cast<Bytes*>(context);
-    out->insert(out->end(), static_cast<unsigned char*>(data), static_cast<unsigned char*>(data) + size);
-}
-
 Bytes NoiseRgb(int width, int height)
 {
     std::mt19937 random(7);

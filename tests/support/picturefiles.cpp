@@ -21,12 +21,6 @@ void PutBe32(Bytes& b, uint32_t v)
         b.push_back(static_cast<unsigned char>(v >> shift));
 }
 
-void AppendTo(void* context, void* data, int size)
-{
-    Bytes* out = static_cast<Bytes*>(context);
-    out->insert(out->end(), static_cast<unsigned char*>(data), static_cast<unsigned char*>(data) + size);
-}
-
 Bytes RgbOf(int width, int height, const BlackDots& black)
 {
     Bytes rgb(size_t(width) * size_t(height) * 3, 0xFF);
@@ -74,6 +68,12 @@ Bytes Lzw(const Bytes& indexes, int minimumWidth)
 
 } // namespace
 
+void AppendTo(void* context, void* data, int size)
+{
+    Bytes* out = static_cast<Bytes*>(context);
+    out->insert(out->end(), static_cast<unsigned char*>(data), static_cast<unsigned char*>(data) + size);
+}
+
 Bytes PngOf(int width, int height, const BlackDots& black)
 {
     Bytes png;
@@ -82,7 +82,10 @@ Bytes PngOf(int width, int height, const BlackDots& black)
     return png;
 }
 
-Bytes GifOf(int width, int height, const BlackDots& black) { return GifFrameOf(width, height, {0, 0, width, height}, black); }
+Bytes GifOf(int width, int height, const BlackDots& black)
+{
+    return GifFrameOf(width, height, {0, 0, width, height}, black);
+}
 
 Bytes GifFrameOf(int screenWidth, int screenHeight, const GifFrame& frame, const BlackDots& black)
 {

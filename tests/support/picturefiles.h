@@ -9,6 +9,9 @@
 
 using BlackDots = std::function<bool(int, int)>;
 
+// stb_image_write's writer: appends the bytes to the Bytes that context points to.
+void AppendTo(void* context, void* data, int size);
+
 // RGB, by stb_image_write.
 Bytes PngOf(int width, int height, const BlackDots& black);
 // GIF89a: a global palette of four colours (white, black, grey, red), one frame,

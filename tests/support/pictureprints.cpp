@@ -3,14 +3,6 @@
 #include "vqmemoryio.h"
 #include "vqposprinter.h"
 
-#include <fstream>
-
-void WritePicture(const std::string& path, const Bytes& file)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
-}
-
 std::string StoredLogoSent(const Bytes& file)
 {
     VQMemoryIO io;

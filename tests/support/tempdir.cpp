@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <ftw.h>
 #include <stdexcept>
 
@@ -35,4 +36,10 @@ std::string ReadFileText(const std::string& path)
         text.append(buffer, n);
     std::fclose(f);
     return text;
+}
+
+void WriteFileBytes(const std::string& path, const Bytes& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }

@@ -1,5 +1,7 @@
 #pragma once
 // A temporary directory for one test, removed with everything in it at the end.
+#include "hexbytes.h"
+
 #include <string>
 
 class TempDir {
@@ -17,3 +19,5 @@ private:
 
 // The whole content of a file ("" when it cannot be read).
 std::string ReadFileText(const std::string& path);
+// The bytes as the whole content of a file, made or emptied first.
+void WriteFileBytes(const std::string& path, const Bytes& bytes);

@@ -135,8 +135,7 @@ public:
     // until it is judged; the last completed one drops its bytes that the status
     // parser releases later.
     struct PackageTrack {
-        bool reading = false; // a package that can still be real is being read
-        uint64_t start = 0;   // its first byte
+        uint64_t start = 0;   // the first byte of the package being read
         bool held = false;    // its bytes are held back
         bool holding = false; // bytes may be held
         // A package whose bytes no longer fit the hold: they go to the ring as they come.
