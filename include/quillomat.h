@@ -151,7 +151,8 @@ ZK_API int ZK_Port_EnumNetPrinter(unsigned timeout_ms, int* cancel, ZK_NetPrinte
 /* Received plain data (status reports and the printer's protocol packages taken out)
  * waiting to be read; -1 for an invalid handle. Bytes from a 03 that may begin a
  * package wait until it is complete or cannot be one, at most until the printer has
- * sent nothing for 200 ms. */
+ * sent nothing for 200 ms. A package longer than 8191 bytes reaches the data as it
+ * comes, and is still listed when it checks. */
 ZK_API int ZK_Port_Available(void* handle);
 /* Drops all unread received data, and every byte received before the call that is
  * still held back: 1, or 0 for an invalid handle. */

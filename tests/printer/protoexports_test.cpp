@@ -3,6 +3,7 @@
 // the setting packages, against the simulated printer.
 #include "handleregistry.h"
 #include "hexbytes.h"
+#include "packetbytes.h"
 #include "porthandle.h"
 #include "protopackage.h"
 #include "quillomat.h"
@@ -303,6 +304,35 @@ TEST(ProtoExports, DataBothWays)
     EXPECT_EQ(ZK_Proto_RecvDataWithRetry(s.handle, 0xFF, 44, 0x1000, 1000, 1000, 300, two.data(), &count, 1), 1);
     EXPECT_EQ(count, 300u);
     EXPECT_EQ(ToHex(two), ToHex(Bytes(flash.begin(), flash.begin() + 300)));
+}
+
+// A caller whose port-received callback takes longer than the package gap, with a
+// reply coming a byte every 10 ms: the time the callback runs is no silence, so the
+// package is read whole.
+std::atomic<bool> g_slowCallback{false};
+void SlowPortReceived(void*, const unsigned char*, int, void*)
+{
+    if (g_slowCallback)
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+}
+
+TEST(ProtoExports, SlowPortReceivedCallbackKeepsADrippedReply)
+{
+    SimHandle s;
+    ASSERT_TRUE(s.Open(Road::Tcp));
+    ZK_Port_AddOnPortReceivedEvent(&SlowPortReceived, nullptr);
+    g_slowCallback = true;
+    ZK_Proto_SetWorkEnabled(s.handle, 1);
+    s.printer.SetFlash(256, TextBytes("abcdefghijklmnop"), 16);
+    s.printer.SetDrip(10);
+    unsigned count = 0;
+    Bytes got(256);
+    const int result = ZK_Proto_RecvDataWithRetry(s.handle, 0xFF, 44, 256, 1000, 3000, 256, got.data(), &count, 1);
+    g_slowCallback = false;
+    ZK_Port_RemoveOnPortReceivedEvent(&SlowPortReceived);
+    EXPECT_EQ(result, 1);
+    ASSERT_EQ(count, 16u);
+    EXPECT_EQ(std::string(got.begin(), got.begin() + 16), "abcdefghijklmnop");
 }
 
 // Windows far past the bound of the received-package list: every acknowledgement is

@@ -395,6 +395,44 @@ TEST(ReceiveDispatcher, FalseHeaderThenLongTextReadAsItFills)
     EXPECT_TRUE(read == stream);
 }
 
+// The time the receive thread's callbacks run is no silence on the line: a package
+// whose second piece comes after a callback that took longer than the gap is listed,
+// and none of its bytes reach the ring.
+void SlowReceived(void*, const unsigned char*, int, void*) { FakeClock::AdvanceMs(DataRing::kPackageGapMs + 50); }
+void SlowStatus(void*, uint64_t, uint64_t, void*) { FakeClock::AdvanceMs(DataRing::kPackageGapMs + 50); }
+
+TEST(ReceiveDispatcher, CallbackTimeIsNoGap)
+{
+    const Bytes package = ProtoBytes(0xFE, 44, 256, TextBytes("abcdefghijklmnop"));
+    const Bytes status = StatusBytes("53 00 00 00 00 00 00");
+    const struct {
+        const char* name;
+        Bytes first;
+        bool statusCallback;
+    } rows[] = {
+        {"port-received callback", Bytes(package.begin(), package.begin() + 14), false},
+        {"status callback", Cat({status, Bytes(package.begin(), package.begin() + 14)}), true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        LiveHandle live;
+        if (row.statusCallback)
+            ZK_Printer_AddOnPrinterStatusEvent(&SlowStatus, nullptr);
+        else
+            ZK_Port_AddOnPortReceivedEvent(&SlowReceived, nullptr);
+        const Bytes rest(package.begin() + 14, package.end());
+        OnPortReceived(row.first.data(), int(row.first.size()), live.handle);
+        OnPortReceived(rest.data(), int(rest.size()), live.handle);
+        ZK_Printer_RemoveOnPrinterStatusEvent(&SlowStatus);
+        ZK_Port_RemoveOnPortReceivedEvent(&SlowReceived);
+        ReceivedPackage p;
+        ASSERT_TRUE(live.h->receivedPackages.Take(44, 256, &p));
+        EXPECT_EQ(ToHex(p.data), ToHex(TextBytes("abcdefghijklmnop")));
+        FakeClock::AdvanceMs(DataRing::kPackageGapMs);
+        EXPECT_EQ(ToHex(live.Ring()), "");
+    }
+}
+
 TEST(ReceiveDispatcher, DeviceInformationClearedBeforeEachCopy)
 {
     LiveHandle live;

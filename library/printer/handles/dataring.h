@@ -43,7 +43,8 @@ public:
         bool afterGap;
     };
     Chunk BeginChunk(int count);
-    // The chunk is done: everything added reaches the readers.
+    // The chunk is done, its events fired: everything added reaches the readers, and
+    // the gap counts from here.
     void EndChunk();
     // A byte for the ring; added in batches, dropped when it came before a Clear.
     void Add(uint64_t position, unsigned char byte);

@@ -228,8 +228,11 @@ void OnPortReceived(const unsigned char* data, int count, void* user)
     }
     if (datagram && h.packageParser.headerCount != 0)
         DropPackage(h);
-    h.dataRing.EndChunk();
+    // The bytes reach the readers before the event, whose callback may read them. The
+    // chunk ends after it: the time a callback runs is no silence on the line.
+    h.dataRing.Flush();
     FirePortReceivedEvent(user, data, count);
+    h.dataRing.EndChunk();
 }
 
 void OnPortWritten(const unsigned char* data, int count, void* user)
