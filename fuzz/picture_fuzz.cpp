@@ -3,9 +3,9 @@
 // comes out has the size asked for, or the size the probe reported; whatever decodes
 // has a header that gives that size, as the exports size pictures by it. The seeds
 // hold one small picture of each kind read (bitmaps, PNG, JPEG, GIF and Targa
-// files), so that every decoder is reached at once. Built with
-// -DPICTURE_FUZZ_ONLY=GIF (a PictureFormat name) it takes that format's files alone,
-// to fuzz one decoder on its own.
+// files), so that every decoder is reached at once, and inputs that once stopped a
+// run. Built with -DPICTURE_FUZZ_ONLY=GIF (a PictureFormat name) it takes that
+// format's files alone, to fuzz one decoder on its own.
 #include "picturedecode.h"
 #include "pictureformat.h"
 

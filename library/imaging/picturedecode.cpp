@@ -113,6 +113,27 @@ bool StbHeader(const unsigned char* data, size_t length, int* width, int* height
            int64_t(*width) * int64_t(*height) * bytesPerDot <= kMaxPictureDecodedBytes;
 }
 
+// Many tools write a Targa or a bitmap of 32 bits with a fourth byte that means no
+// transparency: a Targa's descriptor gives it 0 attribute bits, or it is 0 on every
+// dot. stb reads it as alpha all the same (save the plain 32-bit bitmap), and the
+// picture would print blank: it is opaque. A PNG's or a GIF's alpha always means it.
+void SettleMeaninglessAlpha(PictureFormat format, const unsigned char* data, unsigned char* pixels, int width,
+                            int height, int components)
+{
+    if (components % 2 != 0 || (format != PictureFormat::TGA && format != PictureFormat::BMP))
+        return;
+    const size_t dots = size_t(width) * size_t(height);
+    unsigned char* alpha = pixels + components - 1;
+    const bool attributeBits = format != PictureFormat::TGA || (data[17] & 0x0F) != 0;
+    if (attributeBits) {
+        for (size_t i = 0; i < dots; ++i)
+            if (alpha[i * size_t(components)] != 0)
+                return;
+    }
+    for (size_t i = 0; i < dots; ++i)
+        alpha[i * size_t(components)] = 0xFF;
+}
+
 // stb_image's decode, after StbHeader, in the samples the file holds (components of
 // them a dot: 1 grey, 2 grey and alpha, 3 RGB, 4 RGBA), so that an alpha is kept and
 // no picture is widened for nothing.
@@ -122,11 +143,13 @@ StbPicture DecodeWithStb(const unsigned char* data, size_t length, int* width, i
     PngStream png;
     if (!StbHeader(data, length, &w, &h, &c, &png))
         return nullptr;
-    if (PictureFormatOf(data, length) == PictureFormat::PNG && !PngInflatesWithin(data, png))
+    const PictureFormat format = PictureFormatOf(data, length);
+    if (format == PictureFormat::PNG && !PngInflatesWithin(data, png))
         return nullptr;
     StbPicture picture(stbi_load_from_memory(data, int(length), &w, &h, &c, 0));
     if (!picture || !PictureSizeAllowed(w, h) || c < 1 || c > 4)
         return nullptr;
+    SettleMeaninglessAlpha(format, data, picture.get(), w, h, c);
     *width = w;
     *height = h;
     *components = c;
