@@ -65,16 +65,6 @@ Bytes Targa32(const Dots& dots)
     return tga;
 }
 
-// 32 bits a dot (blue, green, red, alpha) behind a 40-byte header, rows from the top.
-Bytes Bitmap32(const Dots& dots)
-{
-    Bytes bmp = HexBytes("42 4D 00 00 00 00 00 00 00 00 36 00 00 00 28 00 00 00 40 00 00 00 C0 FF FF FF "
-                         "01 00 20 00 00 00 00 00 00 40 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00");
-    const Bytes rgba = Samples(dots, 4);
-    bmp.insert(bmp.end(), rgba.begin(), rgba.end());  // grey dots: the order of the colours is no matter
-    return bmp;
-}
-
 // An uncompressed Targa of 32 bits a dot (blue, green, red and a fourth byte), rows
 // from the top, its descriptor giving the attribute bits.
 Bytes TargaRaw32(const Dots& dots, unsigned char attributeBits)
@@ -86,20 +76,22 @@ Bytes TargaRaw32(const Dots& dots, unsigned char attributeBits)
     return tga;
 }
 
-// 32 bits a dot in bit fields (red 00FF0000, green 0000FF00, blue 000000FF, alpha
-// FF000000) behind a header of 108 bytes (V4) or 124 (V5), rows from the top.
-Bytes BitmapFields32(const Dots& dots, unsigned char headerSize)
+// 32 bits a dot (blue, green, red, alpha in memory), rows from the top: behind a
+// 40-byte header, plain; behind one of 108 bytes (V4) or 124 (V5), in bit fields (red
+// 00FF0000, green 0000FF00, blue 000000FF, alpha FF000000).
+Bytes Bitmap32(const Dots& dots, unsigned char headerSize = 40)
 {
     Bytes bmp = HexBytes("42 4D 00 00 00 00 00 00 00 00");
     bmp.insert(bmp.end(), {static_cast<unsigned char>(14 + headerSize), 0, 0, 0});
-    Bytes info = HexBytes("00 00 00 00 40 00 00 00 C0 FF FF FF 01 00 20 00 03 00 00 00 00 40 00 00 "
+    Bytes info = HexBytes("00 00 00 00 40 00 00 00 C0 FF FF FF 01 00 20 00 00 00 00 00 00 40 00 00 "
                           "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 "
                           "00 00 FF 00 00 FF 00 00 FF 00 00 00 00 00 00 FF 73 52 47 42");
     info[0] = headerSize;
+    info[16] = headerSize > 40 ? 3 : 0;
     info.resize(headerSize, 0);
     bmp.insert(bmp.end(), info.begin(), info.end());
     const Bytes rgba = Samples(dots, 4);
-    bmp.insert(bmp.end(), rgba.begin(), rgba.end());
+    bmp.insert(bmp.end(), rgba.begin(), rgba.end());  // grey dots: the order of the colours is no matter
     return bmp;
 }
 
@@ -185,14 +177,14 @@ TEST(PictureTransparency, PrintsAsLaidOnWhite)
         {"Targa, 32 bits with alpha", Targa32(BlackSquare), square},
         {"bitmap, 32 bits with alpha", Bitmap32(BlackSquare), square},
         {"Targa, 32 bits with alpha, uncompressed", TargaRaw32(BlackSquare, 8), square},
-        {"bitmap, 32-bit fields with alpha (V5)", BitmapFields32(BlackSquare, 124), square},
+        {"bitmap, 32-bit fields with alpha (V5)", Bitmap32(BlackSquare, 124), square},
         // A fourth byte that is no transparency: opaque.
         {"Targa, 0 attribute bits, fourth bytes 0", TargaRaw32(SquareAlphaZero, 0), square},
         {"Targa, 0 attribute bits, fourth bytes not alpha",
          TargaRaw32([](int x, int y) { return InSquare(x, y) ? Dot{0, 0} : Dot{255, 0x80}; }, 0), square},
         {"Targa, 8 attribute bits, alpha 0 on every dot", TargaRaw32(SquareAlphaZero, 8), square},
-        {"bitmap, 32-bit fields, alpha 0 on every dot (V5)", BitmapFields32(SquareAlphaZero, 124), square},
-        {"bitmap, 32-bit fields, alpha 0 on every dot (V4)", BitmapFields32(SquareAlphaZero, 108), square},
+        {"bitmap, 32-bit fields, alpha 0 on every dot (V5)", Bitmap32(SquareAlphaZero, 124), square},
+        {"bitmap, 32-bit fields, alpha 0 on every dot (V4)", Bitmap32(SquareAlphaZero, 108), square},
         // Reduced after it is laid on white: the black under its transparent dots does
         // not darken its edges.
         {"PNG, RGBA, white on transparent", Png(WhiteSquare, 6), white},
